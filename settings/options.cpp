@@ -1,0 +1,1 @@
+// The options record and its storage.

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing Trilith needs, if any
+# are missing. Uses sudo when not root; without it, prints what to run.
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config git
+          libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-}" = "--ci" ]; then
+    # Fuzzing needs clang with its libFuzzer runtime.
+    packages+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+else
+    echo "Please run as root: apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
