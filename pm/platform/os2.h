@@ -556,6 +556,49 @@ LONG WinQueryWindowText(HWND hwnd, LONG bufferSize, PCH buffer);
 LONG WinQueryWindowTextLength(HWND hwnd);
 LONG WinQuerySysValue(HWND desktop, LONG index);
 
+// Window words, subclassing, presentation parameters, capture, coordinates.
+#define QWL_USER 0
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP newProc); // returns the previous procedure
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index);    // index: byte offset into the window words
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+
+struct PARAM {
+    ULONG id; // PP_*
+    ULONG cb; // bytes in ab
+    BYTE ab[1];
+};
+struct PRESPARAMS {
+    ULONG cb; // bytes of all PARAMs that follow
+    PARAM aparam[1];
+};
+#define QPF_NOINHERIT 0x0001u
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+// Copies the first of id1, id2 found on the window (or, without
+// QPF_NOINHERIT, on its owner chain) into buffer; returns the bytes copied, 0 if none.
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG idFound, ULONG bufferSize,
+                        PVOID buffer, ULONG options);
+
+BOOL WinSetCapture(HWND desktop, HWND hwnd); // NULLHANDLE releases
+HWND WinQueryCapture(HWND desktop);
+BOOL WinMapWindowPoints(HWND from, HWND to, PPOINTL points, LONG count);
+
+// Frame creation data for WinCreateWindow(..., WC_FRAME, ...).
+struct FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags; // FCF_*
+    USHORT hmodResources;
+    USHORT idResources;
+};
+
+// Menus from the module's menu templates.
+HWND WinLoadMenu(HWND owner, HMODULE module, ULONG id);
+
+// Pointers (icons) from the module.
+HPOINTER WinLoadPointer(HWND desktop, HMODULE module, ULONG id);
+BOOL WinDestroyPointer(HPOINTER pointer);
+#define DP_NORMAL 0x0000u
+BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER pointer, ULONG flags);
+
 // ---------------------------------------------------------------------------
 // Calls: painting and bitmaps
 // ---------------------------------------------------------------------------
@@ -571,6 +614,13 @@ BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, PCRECTL source, PCPOINTL dest, LONG 
                    LONG background, ULONG flags);
 LONG WinDrawText(HPS hps, LONG length, PCCH text, PRECTL rect, LONG foreground, LONG background,
                  ULONG flags);
+// LCOLF_RGB makes the colours of later calls on this presentation space
+// 0x00RRGGBB values instead of CLR_* indices; LCOL_RESET goes back.
+#define LCOL_RESET 0x0001u
+#define LCOLF_INDRGB 1
+#define LCOLF_RGB 2
+BOOL GpiCreateLogColorTable(HPS hps, ULONG options, LONG format, LONG start, LONG count,
+                            PLONG table);
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE module, ULONG id, LONG cx, LONG cy);
 BOOL GpiDeleteBitmap(HBITMAP bitmap);
 
