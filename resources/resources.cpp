@@ -1,1 +1,7 @@
-// The program module resources.
+#include "resources/resources.h"
+
+#include "pm/platform/resources.h"
+
+void InstallProgramResources() {
+    PmSetModuleResources(nullptr, 0);
+}
