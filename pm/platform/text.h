@@ -18,9 +18,14 @@ struct PmFontMetrics {
 };
 
 // The font named like a PP_FONTNAMESIZE value ("8.Helv", "10.Courier").
-// Opened once and kept for the process. An unknown face or a malformed name
-// gives the system font. nullptr only when no font file exists at all.
+// Opened once and kept for the process. A malformed name gives the system
+// font; an unknown face the sans-serif face at that size. nullptr only when
+// no font file exists at all.
 const PmFont* PmOpenFont(const char* fontNameSize);
+// Splits a PP_FONTNAMESIZE value "<points>.<face>": one to three digits (not
+// 0), a full stop and a non-empty face. Returns 1 and sets points and face
+// (pointing into the value), or 0 when the value is malformed.
+int PmParseFontNameSize(const char* fontNameSize, int* points, const char** face);
 // The system font, which dialog units and default text follow.
 const PmFont* PmSystemFont();
 // The file a font was loaded from.

@@ -1,0 +1,313 @@
+// Fonts found through fontconfig, rendered by FreeType, kept for the process.
+#include "pm/platform/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDotsPerInch = 96;
+// Menus and dialogs use a handful of fonts; a few more leave room for tests.
+constexpr int kMaxFonts = 32;
+// 10 points of the sans-serif face give dialog units of about 2 pixels.
+constexpr int kSystemPoints = 10;
+
+enum Family { SansSerif, Monospace, FamilyCount };
+
+struct Glyph {
+    int rendered = 0;
+    int left = 0; // from the pen to the first column
+    int top = 0;  // from the baseline up to the first row
+    int width = 0;
+    int rows = 0;
+    int advance = 0;
+    std::vector<uint8_t> coverage; // width * rows, top row first
+};
+
+} // namespace
+
+struct PmFont {
+    int family;
+    int points;
+    FT_Face face;
+    std::string file;
+    PmFontMetrics metrics;
+    // Filled on first use, one per code page byte.
+    mutable Glyph glyphs[256];
+};
+
+namespace {
+
+struct FontFile {
+    int looked = 0;
+    std::string path;
+    int index = 0;
+};
+
+struct FontCache {
+    FT_Library library = nullptr;
+    int libraryTried = 0;
+    FontFile files[FamilyCount];
+    std::vector<std::unique_ptr<PmFont>> fonts;
+
+    ~FontCache() {
+        for (auto& font : fonts) {
+            FT_Done_Face(font->face);
+        }
+        fonts.clear();
+        if (library != nullptr) {
+            FT_Done_FreeType(library);
+        }
+    }
+};
+
+FontCache& Cache() {
+    static FontCache cache;
+    return cache;
+}
+
+const FontFile& LookUp(int family) {
+    FontFile& file = Cache().files[family];
+    if (file.looked) {
+        return file;
+    }
+    file.looked = 1;
+    const char* name = family == Monospace ? "monospace" : "sans-serif";
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (pattern == nullptr) {
+        return file;
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* path = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        file.path = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &file.index) != FcResultMatch) {
+            file.index = 0;
+        }
+    }
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+int FamilyOfFace(const char* face) {
+    return std::strcmp(face, "Courier") == 0 ? Monospace : SansSerif;
+}
+
+int RoundToPixels(FT_Pos value) {
+    return static_cast<int>((value + 32) >> 6);
+}
+
+const Glyph& GlyphOf(const PmFont* font, unsigned char c) {
+    Glyph& glyph = font->glyphs[c];
+    if (glyph.rendered) {
+        return glyph;
+    }
+    glyph.rendered = 1;
+    uint32_t codePoint = PmCp437ToUnicode(c);
+    if (codePoint == 0) {
+        return glyph;
+    }
+    FT_UInt index = FT_Get_Char_Index(font->face, codePoint);
+    // The hinter snaps stems to whole pixels: crisp at menu and dialog sizes.
+    if (FT_Load_Glyph(font->face, index,
+                      FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) {
+        return glyph;
+    }
+    FT_GlyphSlot slot = font->face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.advance = RoundToPixels(slot->advance.x);
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256) {
+        return glyph;
+    }
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+    for (int row = 0; row < glyph.rows; ++row) {
+        std::memcpy(glyph.coverage.data() + static_cast<size_t>(row) * glyph.width,
+                    bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, glyph.width);
+    }
+    return glyph;
+}
+
+PmFont* Load(int family, int points) {
+    FontCache& cache = Cache();
+    if (!cache.libraryTried) {
+        cache.libraryTried = 1;
+        if (FT_Init_FreeType(&cache.library) != 0) {
+            cache.library = nullptr;
+        }
+    }
+    const FontFile* file = &LookUp(family);
+    if (file->path.empty()) {
+        file = &LookUp(SansSerif);
+    }
+    if (cache.library == nullptr || file->path.empty()) {
+        return nullptr;
+    }
+    FT_Face face;
+    if (FT_New_Face(cache.library, file->path.c_str(), file->index, &face) != 0) {
+        return nullptr;
+    }
+    if (FT_Set_Char_Size(face, 0, points * 64, kDotsPerInch, kDotsPerInch) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    auto font = std::make_unique<PmFont>();
+    font->family = family;
+    font->points = points;
+    font->face = face;
+    font->file = file->path;
+    // The hinted sizes are whole pixels already: ascender rounded up, descender down.
+    const FT_Size_Metrics& size = face->size->metrics;
+    font->metrics.ascent = static_cast<int>((size.ascender + 63) >> 6);
+    font->metrics.descent = static_cast<int>((-size.descender + 63) >> 6);
+    font->metrics.height = font->metrics.ascent + font->metrics.descent;
+    // The mean advance of the letters, as drawn, rather than the font's own
+    // figure, which averages over every glyph of a large character set.
+    int sum = 0;
+    for (int c = 'a'; c <= 'z'; ++c) {
+        sum += GlyphOf(font.get(), static_cast<unsigned char>(c)).advance +
+               GlyphOf(font.get(), static_cast<unsigned char>(c - 'a' + 'A')).advance;
+    }
+    font->metrics.averageCharWidth = (sum + 26) / 52;
+    cache.fonts.push_back(std::move(font));
+    return cache.fonts.back().get();
+}
+
+const PmFont* Get(int family, int points) {
+    FontCache& cache = Cache();
+    for (auto& font : cache.fonts) {
+        if (font->family == family && font->points == points) {
+            return font.get();
+        }
+    }
+    if (static_cast<int>(cache.fonts.size()) >= kMaxFonts) {
+        return nullptr;
+    }
+    return Load(family, points);
+}
+
+// units * numerator / denominator, rounded half away from zero.
+int ScaleRounded(int units, int numerator, int denominator) {
+    int64_t twice = int64_t{2} * units * numerator;
+    int64_t result = (twice >= 0 ? twice + denominator : twice - denominator) / (2 * denominator);
+    return static_cast<int>(result);
+}
+
+} // namespace
+
+const PmFont* PmSystemFont() {
+    return Get(SansSerif, kSystemPoints);
+}
+
+const PmFont* PmOpenFont(const char* fontNameSize) {
+    // Opened first, so that it always has its place in the table.
+    const PmFont* system = PmSystemFont();
+    int points;
+    const char* face;
+    if (!PmParseFontNameSize(fontNameSize, &points, &face)) {
+        return system;
+    }
+    const PmFont* font = Get(FamilyOfFace(face), points);
+    return font != nullptr ? font : system;
+}
+
+const char* PmFontFile(const PmFont* font) {
+    return font != nullptr ? font->file.c_str() : "";
+}
+
+PmFontMetrics PmQueryFontMetrics(const PmFont* font) {
+    return font != nullptr ? font->metrics : PmFontMetrics{0, 0, 0, 0};
+}
+
+int PmTextWidth(const PmFont* font, const char* text, int length) {
+    if (font == nullptr || text == nullptr) {
+        return 0;
+    }
+    int width = 0;
+    for (int i = 0; i < length; ++i) {
+        width += GlyphOf(font, static_cast<unsigned char>(text[i])).advance;
+    }
+    return width;
+}
+
+namespace {
+
+uint32_t Blend(uint32_t ground, uint32_t colour, int coverage) {
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        uint32_t g = (ground >> shift) & 0xFF;
+        uint32_t c = (colour >> shift) & 0xFF;
+        // A weighted mean of two bytes: always between them.
+        uint32_t mixed = (c * coverage + g * (255 - coverage) + 127) / 255;
+        result |= mixed << shift;
+    }
+    return result;
+}
+
+} // namespace
+
+void PmDrawText(const PixelBuffer& target, const PixelRect& clip, const PmFont* font, int x,
+                int baselineY, const char* text, int length, uint32_t rgb) {
+    if (font == nullptr || text == nullptr || target.pixels == nullptr) {
+        return;
+    }
+    rgb &= 0x00FFFFFF;
+    int left = std::max(clip.left, 0);
+    int top = std::max(clip.top, 0);
+    int right = std::min(clip.right, target.width);
+    int bottom = std::min(clip.bottom, target.height);
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    int pen = x;
+    for (int i = 0; i < length; ++i) {
+        const Glyph& glyph = GlyphOf(font, static_cast<unsigned char>(text[i]));
+        int gx = pen + glyph.left;
+        int gy = baselineY - glyph.top;
+        int x0 = std::max(gx, left);
+        int x1 = std::min(gx + glyph.width, right);
+        int y0 = std::max(gy, top);
+        int y1 = std::min(gy + glyph.rows, bottom);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* cover =
+                glyph.coverage.data() + static_cast<size_t>(y - gy) * glyph.width;
+            uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.stride;
+            for (int px = x0; px < x1; ++px) {
+                int a = cover[px - gx];
+                if (a == 255) {
+                    row[px] = rgb;
+                } else if (a != 0) {
+                    row[px] = Blend(row[px], rgb, a);
+                }
+            }
+        }
+        pen += glyph.advance;
+    }
+}
+
+int PmDialogUnitsToPixelsX(int units) {
+    const PmFont* font = PmSystemFont();
+    return font != nullptr ? ScaleRounded(units, font->metrics.averageCharWidth, 4) : 2 * units;
+}
+
+int PmDialogUnitsToPixelsY(int units) {
+    const PmFont* font = PmSystemFont();
+    return font != nullptr ? ScaleRounded(units, font->metrics.height, 8) : 2 * units;
+}
