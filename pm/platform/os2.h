@@ -523,6 +523,10 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG qmsg);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Like WinGetMsg, but returns at once: FALSE when no message is waiting.
+#define PM_NOREMOVE 0x0000u
+#define PM_REMOVE 0x0001u
+BOOL WinPeekMsg(HAB hab, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG options);
 
 // ---------------------------------------------------------------------------
 // Calls: windows

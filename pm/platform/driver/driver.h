@@ -1,0 +1,158 @@
+// The host under the layer: top-level windows with their pixel surfaces,
+// input, time and sound. One record of function pointers; the layer fills it
+// with null defaults and then asks the host that the program was linked with
+// to fill in its own (PmInstallDriver, defined once by every host).
+//
+// Host coordinates: screen pixels from the top-left corner, y downward. A
+// host window's position and size are those of its content area, the part
+// that the layer draws; a decorated window's title bar and close button are
+// the host's own and lie above the content.
+#pragma once
+
+#include "pm/platform/surface.h"
+
+#include <cstdint>
+
+// Physical keys, named after the key caps of a US keyboard.
+enum PmHostKey : int {
+    PmKeyNone,
+    PmKeyA,
+    PmKeyB,
+    PmKeyC,
+    PmKeyD,
+    PmKeyE,
+    PmKeyF,
+    PmKeyG,
+    PmKeyH,
+    PmKeyI,
+    PmKeyJ,
+    PmKeyK,
+    PmKeyL,
+    PmKeyM,
+    PmKeyN,
+    PmKeyO,
+    PmKeyP,
+    PmKeyQ,
+    PmKeyR,
+    PmKeyS,
+    PmKeyT,
+    PmKeyU,
+    PmKeyV,
+    PmKeyW,
+    PmKeyX,
+    PmKeyY,
+    PmKeyZ,
+    PmKey0,
+    PmKey1,
+    PmKey2,
+    PmKey3,
+    PmKey4,
+    PmKey5,
+    PmKey6,
+    PmKey7,
+    PmKey8,
+    PmKey9,
+    PmKeyReturn,
+    PmKeyKeypadEnter,
+    PmKeySpace,
+    PmKeyTab,
+    PmKeyEscape,
+    PmKeyBackspace,
+    PmKeyInsert,
+    PmKeyDelete,
+    PmKeyHome,
+    PmKeyEnd,
+    PmKeyPageUp,
+    PmKeyPageDown,
+    PmKeyLeft,
+    PmKeyRight,
+    PmKeyUp,
+    PmKeyDown,
+    PmKeyF1,
+    PmKeyF2,
+    PmKeyF3,
+    PmKeyF4,
+    PmKeyF5,
+    PmKeyF6,
+    PmKeyF7,
+    PmKeyF8,
+    PmKeyF9,
+    PmKeyF10,
+    PmKeyF11,
+    PmKeyF12,
+    PmKeyLeftShift,
+    PmKeyRightShift,
+    PmKeyLeftCtrl,
+    PmKeyRightCtrl,
+    PmKeyLeftAlt,
+    PmKeyRightAlt,
+    PmKeyMinus,
+    PmKeyEquals,
+    PmKeyLeftBracket,
+    PmKeyRightBracket,
+    PmKeyBackslash,
+    PmKeySemicolon,
+    PmKeyApostrophe,
+    PmKeyGrave,
+    PmKeyComma,
+    PmKeyPeriod,
+    PmKeySlash,
+    PmKeyCount
+};
+
+enum PmHostEventType : int {
+    PmEventNone,
+    PmEventKeyDown,   // key: first press
+    PmEventKeyRepeat, // key: auto-repeat while held
+    PmEventKeyUp,     // key
+    PmEventText,      // text: UTF-8 typed text, NUL-terminated
+    PmEventMouseMove, // window, x, y
+    PmEventButtonDown,
+    PmEventButtonUp,
+    PmEventClose // window: the host's close button
+};
+
+struct PmHostEvent {
+    PmHostEventType type;
+    int window; // host window id, for mouse and close events
+    PmHostKey key;
+    int x, y;      // content coordinates of the window, y downward
+    char text[32]; // UTF-8, NUL-terminated
+};
+
+struct PmDriver {
+    // Connects to the window system; 0 when it cannot.
+    int (*start)();
+    void (*stop)();
+    // A new hidden window; decorated windows get a title bar and close button.
+    // Returns the host's id for it (> 0), or 0 on failure.
+    int (*createWindow)(const char* title, int x, int y, int width, int height, int decorated);
+    void (*destroyWindow)(int window);
+    void (*moveWindow)(int window, int x, int y, int width, int height);
+    void (*showWindow)(int window, int visible);
+    void (*raiseWindow)(int window);
+    void (*setTitle)(int window, const char* title);
+    // The window's pixels, valid until the next move, resize or destroy.
+    PixelBuffer (*surface)(int window);
+    // Puts these rectangles of the surface on the screen before returning.
+    void (*present)(int window, const PixelRect* rects, int count);
+    // Waits until an input event arrives or the clock reaches deadline
+    // (milliseconds of clockMs); returns 1 with the event, 0 at the deadline.
+    // deadline UINT32_MAX: no deadline.
+    int (*waitEvent)(uint32_t deadline, PmHostEvent* event);
+    // Returns 1 with an event that is already waiting, else 0 at once.
+    int (*pollEvent)(PmHostEvent* event);
+    uint32_t (*clockMs)();         // monotonic
+    uint32_t (*calendarSeconds)(); // seconds since 1970
+    int (*screenWidth)();
+    int (*screenHeight)();
+    int (*dotsPerInch)();
+    // Sounds a tone and returns when it has ended (silently waiting without a
+    // sound device).
+    void (*tone)(uint32_t frequency, uint32_t milliseconds);
+};
+
+extern PmDriver PmHost;
+
+// Defined by each host: fills in the host's functions.
+void PmInstallDriver(PmDriver& driver);

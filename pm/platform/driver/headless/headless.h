@@ -1,0 +1,62 @@
+// The headless host, as tests see it: memory surfaces, a virtual clock,
+// scripted input, a callback whenever the program waits, the list of
+// top-level windows, PNG export and the log of tones.
+//
+// The virtual clock starts at 0 when WinInitialize connects and moves only
+// when the program waits with nothing to do: it then jumps to the next timer
+// deadline or scripted event. A program that waits with neither (and whose
+// wait callback adds nothing) aborts with a message instead of hanging.
+#pragma once
+
+#include "pm/platform/driver/driver.h"
+#include "pm/platform/os2.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Forgets scripts, callback, failure switch and logs. Call between tests.
+void HeadlessReset();
+// The next WinInitialize fails as if no window system could be reached.
+void HeadlessFailNextStart();
+
+uint32_t HeadlessNow();
+
+// Scripted input, delivered when the virtual clock reaches atMs (absolute ms).
+void HeadlessKey(uint32_t atMs, PmHostKey key, PmHostEventType type); // down, repeat or up
+void HeadlessPress(uint32_t atMs, PmHostKey key);                     // down then up
+void HeadlessType(uint32_t atMs, const char* utf8);                   // typed text
+// Mouse in content coordinates of a top-level window (x right, y down).
+void HeadlessMouse(uint32_t atMs, HWND topLevel, PmHostEventType type, int x, int y);
+void HeadlessClick(uint32_t atMs, HWND topLevel, int x, int y); // move, button down, up
+void HeadlessCloseButton(uint32_t atMs, HWND topLevel);
+
+// Called whenever the program is about to wait, inside nested loops too. It
+// may look at anything, post messages and script more input.
+void HeadlessOnWait(std::function<void()> callback);
+
+struct HeadlessWindow {
+    int id;
+    std::string title;
+    int x, y, width, height; // content area, screen pixels from the top left
+    bool visible;
+    bool decorated;
+};
+// Top-level host windows, bottom of the stack first.
+std::vector<HeadlessWindow> HeadlessWindows();
+
+// What the screen shows of a top-level window: the rectangles presented so far.
+PixelBuffer HeadlessScreen(HWND topLevel);
+// The shown pixel at window coordinates (x, y up from the lower left) of any
+// window, as 0x00RRGGBB; 0xFFFFFFFF outside its top-level's surface.
+uint32_t HeadlessPixel(HWND hwnd, LONG x, LONG y);
+// Writes what the screen shows of the window as a PNG file; false on failure.
+bool HeadlessWritePng(HWND topLevel, const char* path);
+
+struct HeadlessTone {
+    uint32_t at; // virtual ms when it started
+    uint32_t frequency;
+    uint32_t milliseconds;
+};
+const std::vector<HeadlessTone>& HeadlessTones();

@@ -1,0 +1,53 @@
+// The driver record and its null defaults: a layer without a host draws
+// into nothing and never waits.
+#include "pm/platform/driver/driver.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+int NoStart() {
+    return 0;
+}
+void NoStop() {}
+int NoCreate(const char*, int, int, int, int, int) {
+    return 0;
+}
+void NoWindow(int) {}
+void NoMove(int, int, int, int, int) {}
+void NoShow(int, int) {}
+void NoTitle(int, const char*) {}
+PixelBuffer NoSurface(int) {
+    return PixelBuffer{nullptr, 0, 0, 0};
+}
+void NoPresent(int, const PixelRect*, int) {}
+int NoWait(uint32_t, PmHostEvent*) {
+    return 0;
+}
+int NoPoll(PmHostEvent*) {
+    return 0;
+}
+uint32_t SteadyMs() {
+    using namespace std::chrono;
+    return (uint32_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+uint32_t CalendarSeconds() {
+    return (uint32_t)std::time(nullptr);
+}
+int NoScreen() {
+    return 0;
+}
+int DefaultDpi() {
+    return 96;
+}
+void NoTone(uint32_t, uint32_t) {}
+} // namespace
+
+PmDriver PmHost;
+
+void PmResetDriver() {
+    PmHost = PmDriver{NoStart,  NoStop,          NoCreate,  NoWindow,  NoMove,     NoShow,
+                      NoWindow, NoTitle,         NoSurface, NoPresent, NoWait,     NoPoll,
+                      SteadyMs, CalendarSeconds, NoScreen,  NoScreen,  DefaultDpi, NoTone};
+    PmInstallDriver(PmHost);
+}
