@@ -36,7 +36,7 @@ int CreateUnique(int directory, const std::string& name, std::string& tempName) 
             return -1;
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
-        tempName = "." + name + suffix;
+        tempName.assign(".").append(name).append(suffix);
         int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -1,0 +1,212 @@
+// The options record: reset, load, save and the high-score tables.
+#include "settings/options.h"
+
+#include "pm/platform/os2.h"
+#include "temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> RecordBytes(const OptionsRecord& record) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(bytes, bytes + sizeof record);
+}
+
+void StoreValue(const void* data, ULONG length) {
+    HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+    ASSERT_NE(profile, NULLHANDLE);
+    ASSERT_TRUE(PrfWriteProfileData(profile, "Trilith", "Options", data, length));
+    PrfCloseProfile(profile);
+}
+
+std::vector<uint8_t> StoredValue() {
+    std::vector<uint8_t> value(4096);
+    ULONG length = ULONG(value.size());
+    HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+    EXPECT_NE(profile, NULLHANDLE);
+    if (!PrfQueryProfileData(profile, "Trilith", "Options", value.data(), &length))
+        length = 0;
+    PrfCloseProfile(profile);
+    value.resize(length);
+    return value;
+}
+
+// A record whose every field differs from a reset one.
+OptionsRecord Sample(int32_t version) {
+    OptionsRecord record{};
+    record.version = version;
+    record.sound = 1;
+    record.difficulty = 2;
+    for (int d = 0; d < 3; ++d) {
+        for (int r = 0; r < 10; ++r) {
+            HighScoreEntry& entry = record.tables[d][r];
+            std::snprintf(entry.name, sizeof entry.name, "player %d.%d", d, r);
+            entry.score = 1000 * (3 - d) - 10 * r;
+            entry.level = int16_t(r);
+            entry.reserved[0] = uint8_t(d);
+            entry.reserved[1] = uint8_t(r);
+        }
+    }
+    return record;
+}
+
+using Options = InTempDirectory;
+
+TEST_F(Options, FirstRunKeepsTheResetRecordAndSavesCreateAStampedValue) {
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_EQ(RecordBytes(options), RecordBytes(OptionsRecord{}));
+    EXPECT_EQ(options.version, 0);
+
+    EXPECT_EQ(SaveOptions(), 1);
+    EXPECT_EQ(SaveOptions(), 1);
+    EXPECT_EQ(options.version, OptionsVersion);
+    OptionsRecord expected{};
+    expected.version = 120;
+    EXPECT_EQ(StoredValue(), RecordBytes(expected));
+}
+
+TEST_F(Options, SavedRecordLoadsBackByteForByte) {
+    options = Sample(0);
+    ASSERT_EQ(SaveOptions(), 1);
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
+}
+
+TEST_F(Options, ShortStoredValueFillsOnlyItsBytes) {
+    int32_t version = 120;
+    StoreValue(&version, sizeof version);
+    ResetOptions();
+    options.sound = 1; // bytes beyond the stored length keep what they held
+    EXPECT_EQ(LoadOptions(), 1);
+    OptionsRecord expected{};
+    expected.version = 120;
+    expected.sound = 1;
+    EXPECT_EQ(RecordBytes(options), RecordBytes(expected));
+}
+
+TEST_F(Options, RecordOfAnotherVersionStaysAsReadAndIsAcceptedOnceSaved) {
+    OptionsRecord old = Sample(119);
+    StoreValue(&old, sizeof old);
+
+    // Start-up: reset, load, and the two saves, with no second reset.
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_EQ(RecordBytes(options), RecordBytes(old));
+    SaveOptions();
+    SaveOptions();
+    EXPECT_EQ(StoredValue(), RecordBytes(Sample(120)));
+
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
+}
+
+TEST_F(Options, LongerStoredValueLoadsItsFirstBytes) {
+    std::vector<uint8_t> longer = RecordBytes(Sample(120));
+    longer.resize(2000, 0xAB);
+    StoreValue(longer.data(), ULONG(longer.size()));
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
+}
+
+// Out-of-range fields are kept as stored; every use is bounded instead.
+TEST_F(Options, OutOfRangeFieldsSurviveAndEveryUseStaysInside) {
+    OptionsRecord odd = Sample(120);
+    odd.difficulty = 7;
+    odd.sound = 5;
+    std::memset(odd.tables[1][4].name, 'x', sizeof odd.tables[1][4].name);
+    StoreValue(&odd, sizeof odd);
+
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(RecordBytes(options), RecordBytes(odd));
+
+    for (int difficulty : {-1, 3, 7, 0x7FFFFFFF, int(0x80000000)}) {
+        EXPECT_EQ(DifficultyTable(difficulty), nullptr) << difficulty;
+        EXPECT_EQ(InsertScore(difficulty, 1 << 30, 4), -1) << difficulty;
+    }
+    EXPECT_EQ(RecordBytes(options), RecordBytes(odd));
+    for (int difficulty = 0; difficulty < 3; ++difficulty)
+        EXPECT_EQ(DifficultyTable(difficulty), options.tables[difficulty]);
+
+    char name[37];
+    std::memset(name, '?', sizeof name);
+    ReadEntryName(options.tables[1][4], name);
+    EXPECT_EQ(std::string(name), std::string(36, 'x'));
+}
+
+TEST_F(Options, NamesAreWrittenOverTheStartOfTheFieldAndCutToFit) {
+    HighScoreEntry entry{};
+    WriteEntryName(entry, "Alexandra");
+    WriteEntryName(entry, "Bob");
+    EXPECT_EQ(std::memcmp(entry.name, "Bob\0andra\0", 10), 0);
+
+    std::string longName(50, 'n');
+    WriteEntryName(entry, longName.c_str());
+    char name[37];
+    ReadEntryName(entry, name);
+    EXPECT_EQ(std::string(name), std::string(35, 'n'));
+    EXPECT_EQ(entry.name[35], '\0');
+    EXPECT_EQ(entry.score, 0); // nothing written past the field
+}
+
+struct InsertCase {
+    const char* what;
+    std::vector<int32_t> scores; // ranks 0..9 of table 1, the rest empty
+    int32_t score;
+    int level;
+    int rank;
+};
+
+class InsertScoreCases : public InTempDirectory,
+                         public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(InsertScoreCases, TakesTheRankAndMovesWholeEntriesDown) {
+    const InsertCase& c = GetParam();
+    options = Sample(120);
+    for (int r = 0; r < 10; ++r)
+        options.tables[1][r].score = r < int(c.scores.size()) ? c.scores[r] : 0;
+    const OptionsRecord before = options;
+
+    EXPECT_EQ(InsertScore(1, c.score, c.level), c.rank);
+    if (c.rank < 0) {
+        EXPECT_EQ(RecordBytes(options), RecordBytes(before));
+        return;
+    }
+    const HighScoreTable& was = before.tables[1];
+    const HighScoreTable& now = options.tables[1];
+    for (int r = 0; r < c.rank; ++r)
+        EXPECT_EQ(std::memcmp(&now[r], &was[r], sizeof now[r]), 0) << "rank " << r;
+    for (int r = c.rank + 1; r < 10; ++r)
+        EXPECT_EQ(std::memcmp(&now[r], &was[r - 1], sizeof now[r]), 0) << "rank " << r;
+    EXPECT_EQ(now[c.rank].score, c.score);
+    EXPECT_EQ(now[c.rank].level, int16_t(c.level));
+    EXPECT_EQ(std::memcmp(now[c.rank].name, was[c.rank].name, 36), 0);
+    EXPECT_EQ(std::memcmp(now[c.rank].reserved, was[c.rank].reserved, 2), 0);
+    EXPECT_EQ(RecordBytes(options).size(), 1332u);
+    for (int d : {0, 2})
+        EXPECT_EQ(std::memcmp(options.tables[d], before.tables[d], sizeof(HighScoreTable)), 0);
+}
+
+const std::vector<int32_t> Full = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, InsertScoreCases,
+    ::testing::Values(InsertCase{"EmptyTableZeroScore", {}, 0, 4, 0},
+                      InsertCase{"EqualGoesAbove", {90, 80, 70, 60, 50}, 60, 3, 3},
+                      InsertCase{"BelowAll", Full, 5, 9, -1},
+                      InsertCase{"NegativeOnEmptyTable", {}, -1, 0, -1},
+                      InsertCase{"LastRankReplacesOnlyIt", Full, 15, 2, 9},
+                      InsertCase{"EqualToLast", Full, 10, 2, 9},
+                      InsertCase{"TopOfFullTable", Full, 200, 9, 0},
+                      InsertCase{"LevelKeepsLow16Bits", Full, 55, 0x12345, 5}),
+    [](const ::testing::TestParamInfo<InsertCase>& info) { return info.param.what; });
+
+} // namespace
