@@ -1,0 +1,16 @@
+// The resource data, as the module table of resources.cpp lists it.
+#pragma once
+
+#include "pm/platform/resources.h"
+#include "resources/resource_ids.h"
+
+extern const MenuTemplate MainMenu;
+
+extern const DialogTemplate AboutDialog;
+extern const DialogTemplate NameDialog;
+extern const DialogTemplate HighScoresDialog;
+
+// Element i is the tile whose TileId is TILE_FIRST + i.
+extern const BitmapResource TileBitmaps[TILE_COUNT];
+
+extern const BitmapResource ProgramIcon;
