@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TEXT_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEXT_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(TEXT_LEAK_CHECKER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kDotsPerInch = 96;
@@ -74,12 +85,26 @@ FontCache& Cache() {
     return cache;
 }
 
+// Fontconfig loses a few bytes while it parses its configuration, once per
+// process: keep them out of the leak checker's report.
+struct IgnoreLeaks {
+#if defined(TEXT_LEAK_CHECKER)
+    IgnoreLeaks() {
+        __lsan_disable();
+    }
+    ~IgnoreLeaks() {
+        __lsan_enable();
+    }
+#endif
+};
+
 const FontFile& LookUp(int family) {
     FontFile& file = Cache().files[family];
     if (file.looked) {
         return file;
     }
     file.looked = 1;
+    [[maybe_unused]] IgnoreLeaks ignore;
     const char* name = family == Monospace ? "monospace" : "sans-serif";
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     if (pattern == nullptr) {
