@@ -18,9 +18,9 @@ struct PmFontMetrics {
 };
 
 // The font named like a PP_FONTNAMESIZE value ("8.Helv", "10.Courier").
-// Opened once and kept for the process. A malformed name gives the system
-// font; an unknown face the sans-serif face at that size. nullptr only when
-// no font file exists at all.
+// Opened once and kept for the process, in a table of 32 fonts; past that,
+// and for a malformed name, the system font is given. An unknown face gives
+// the sans-serif face at its size. nullptr only when no font file exists.
 const PmFont* PmOpenFont(const char* fontNameSize);
 // Splits a PP_FONTNAMESIZE value "<points>.<face>": one to three digits (not
 // 0), a full stop and a non-empty face. Returns 1 and sets points and face
@@ -50,10 +50,11 @@ uint32_t PmCp437ToUnicode(unsigned char c);
 // The code page 437 byte of a Unicode character, or -1 when it has none.
 int PmUnicodeToCp437(uint32_t codePoint);
 // Converts UTF-8 text to code page 437 into out (always terminated when
-// outSize > 0). Returns the number of bytes written without the terminator,
-// or -1 when the input is malformed or holds a character outside the code
-// page; out is then left empty.
+// outSize > 0, cut to fit). Returns the number of bytes written without the
+// terminator, or -1 when the input is malformed or holds a character outside
+// the code page; out is then left empty.
 int PmUtf8ToCp437(const char* utf8, char* out, int outSize);
-// Converts code page 437 text to UTF-8 into out (always terminated when
-// outSize > 0); returns the bytes written without the terminator.
+// Converts code page 437 text, up to length bytes or a NUL, to UTF-8 into out
+// (always terminated when outSize > 0, cut to fit before a character that
+// would not fit whole); returns the bytes written without the terminator.
 int PmCp437ToUtf8(const char* text, int length, char* out, int outSize);

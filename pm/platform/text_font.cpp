@@ -110,6 +110,8 @@ const FontFile& LookUp(int family) {
     if (pattern == nullptr) {
         return file;
     }
+    // Glyphs are rendered from outlines: bitmap-only fonts won't do.
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
