@@ -16,6 +16,7 @@ constexpr int kCheckColumn = 20;    // left of the labels: the check mark
 constexpr int kKeyNameGap = 24;     // between the longest label and the key names
 constexpr int kArrowColumn = 18;    // right of the texts when an item opens a submenu
 constexpr int kRightMargin = 10;    // right of the texts otherwise
+constexpr int kSubmenuOverlap = 3;  // a nested submenu covers this much of its parent
 
 constexpr uint32_t kMenuGround = 0xCCCCCC;
 constexpr uint32_t kMenuText = 0x000000;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,10 @@ struct KeyCase {
     USHORT chosen;                             // for MenuChoose
     const char* chain;                         // the open chain afterwards
 };
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out) {
+    *out << keyCase.name;
+}
 
 constexpr char kNone = 0;
 const std::pair<USHORT, char> Up{VK_UP, kNone}, Down{VK_DOWN, kNone}, Left{VK_LEFT, kNone},
