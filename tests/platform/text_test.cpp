@@ -260,4 +260,23 @@ TEST(DrawText, TextSitsOnItsBaselineAndAdvancesByItsWidth) {
     EXPECT_GE(maxY, baseline);
 }
 
+TEST(DrawText, CodePageBytesDrawAsTheCharactersTheyStandFor) {
+    // 0xDB is the full block: solid across its whole advance, above and below
+    // the baseline (read as Latin-1 it would be a letter with an accent).
+    const PmFont* font = PmOpenFont("10.Helv");
+    const int advance = PmTextWidth(font, "\xDB", 1);
+    ASSERT_GT(advance, 4);
+    Canvas canvas(40, 40);
+    const int x = 5;
+    const int baseline = 25;
+    PmDrawText(canvas.Buffer(), {0, 0, 40, 40}, font, x, baseline, "\xDB", 1, 0xFFFFFF);
+    for (int y : {baseline - 6, baseline - 1, baseline + 1}) {
+        int solid = 0;
+        for (int px = 0; px < canvas.width; ++px) {
+            solid += canvas.At(px, y) == 0xFFFFFF;
+        }
+        EXPECT_GE(solid, advance - 1) << "row " << y;
+    }
+}
+
 } // namespace
