@@ -1,0 +1,322 @@
+// Profile files: the layout on disk, other values kept, damaged files set
+// aside, unwritable places, full disks, modes.
+#include "pm/platform/os2.h"
+#include "pm/platform/profile_format.h"
+#include "settings/options.h"
+#include "temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+void PutWord(Bytes& bytes, std::size_t at, uint32_t word) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(word >> (8 * i));
+}
+
+void PutHalf(Bytes& bytes, std::size_t at, uint16_t half) {
+    bytes[at] = uint8_t(half);
+    bytes[at + 1] = uint8_t(half >> 8);
+}
+
+profile::Contents Parsed(const Bytes& bytes) {
+    profile::Contents contents;
+    EXPECT_TRUE(profile::Parse(bytes.data(), bytes.size(), contents));
+    return contents;
+}
+
+// One application "Trilith" with one key "Options" holding "v1" is laid out
+// as: header 0, application 20, its name 40, key 48, its name 72, value 80.
+Bytes SmallProfile() {
+    profile::Contents contents;
+    profile::SetValue(contents, "Trilith", "Options", Text("v1").data(), 2);
+    return profile::Serialize(contents);
+}
+
+TEST(ProfileFormat, WritesTheOs2Layout) {
+    profile::Contents contents;
+    profile::SetValue(contents, "A", "k", Text("v1").data(), 2);
+    const Bytes expected = {
+        0xFF, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0, 70, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, // header
+        0,    0,    0,    0,    42, 0, 0, 0, 0,  0, 0, 0, 2,  0, 2, 0, 40, 0, 0, 0, // application
+        'A',  0,                                                                    // its name
+        0,    0,    0,    0,    0,  0, 0, 0, 2,  0, 2, 0, 66, 0, 0, 0, 2,  0, 2, 0,
+        68,   0,    0,    0,    // key
+        'k',  0,    'v',  '1'}; // name, value
+    EXPECT_EQ(profile::Serialize(contents), expected);
+}
+
+TEST(ProfileFormat, RoundTripsManyApplicationsAndKeysInOrder) {
+    profile::Contents contents;
+    Bytes binary(300);
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = uint8_t(i * 7);
+    profile::SetValue(contents, "Zeta", "z", binary.data(), binary.size());
+    profile::SetValue(contents, "Alpha", "empty", nullptr, 0);
+    profile::SetValue(contents, "Alpha", "a", Text("first").data(), 5);
+    profile::SetValue(contents, "Zeta", "y", Text("second").data(), 6);
+    profile::SetValue(contents, "Alpha", "a", Text("replaced").data(), 8);
+
+    profile::Contents back = Parsed(profile::Serialize(contents));
+    ASSERT_EQ(back.applications.size(), 2u);
+    EXPECT_EQ(back.applications[0].name, "Zeta");
+    EXPECT_EQ(back.applications[1].name, "Alpha");
+    ASSERT_EQ(back.applications[1].keys.size(), 2u);
+    EXPECT_EQ(back.applications[1].keys[0].name, "empty");
+    EXPECT_EQ(*profile::FindValue(back, "Zeta", "z"), binary);
+    EXPECT_EQ(*profile::FindValue(back, "Zeta", "y"), Text("second"));
+    EXPECT_EQ(*profile::FindValue(back, "Alpha", "a"), Text("replaced"));
+    EXPECT_TRUE(profile::FindValue(back, "Alpha", "empty")->empty());
+    EXPECT_EQ(profile::FindValue(back, "Alpha", "z"), nullptr);
+}
+
+using Profile = InTempDirectory;
+
+TEST_F(Profile, SavingKeepsEveryOtherApplicationAndKey) {
+    profile::Contents contents;
+    Bytes binary(1000);
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = uint8_t(i ^ 0x5A);
+    profile::SetValue(contents, "Alpha", "binary", binary.data(), binary.size());
+    profile::SetValue(contents, "Trilith", "Before", Text("b").data(), 1);
+    profile::SetValue(contents, "Trilith", "Options", Text("old").data(), 3);
+    profile::SetValue(contents, "Trilith", "After", nullptr, 0);
+    profile::SetValue(contents, "Omega", "text", Text("kept\0here").data(), 9);
+    WriteBytes("Trilith.INI", profile::Serialize(contents));
+
+    options.sound = 1;
+    ASSERT_EQ(SaveOptions(), 1);
+
+    profile::Contents after = Parsed(FileBytes("Trilith.INI"));
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&options);
+    profile::SetValue(contents, "Trilith", "Options", record, sizeof options);
+    ASSERT_EQ(after.applications.size(), contents.applications.size());
+    for (std::size_t a = 0; a < after.applications.size(); ++a) {
+        const profile::Application& got = after.applications[a];
+        const profile::Application& want = contents.applications[a];
+        EXPECT_EQ(got.name, want.name);
+        ASSERT_EQ(got.keys.size(), want.keys.size()) << want.name;
+        for (std::size_t k = 0; k < got.keys.size(); ++k) {
+            EXPECT_EQ(got.keys[k].name, want.keys[k].name);
+            EXPECT_EQ(got.keys[k].value, want.keys[k].value)
+                << want.name << "/" << want.keys[k].name;
+        }
+    }
+    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(Bytes&)> apply;
+};
+
+class DamagedProfile : public InTempDirectory, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedProfile, IsSetAsideAndAFreshProfileIsUsed) {
+    Bytes damaged = SmallProfile();
+    GetParam().apply(damaged);
+    WriteBytes("Trilith.INI", damaged);
+    WriteBytes("Trilith.INI.bad", Text("an older damaged file"));
+
+    options.sound = 1;
+    options.difficulty = 2;
+    const OptionsRecord before = options;
+    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
+    EXPECT_EQ(FileBytes("Trilith.INI.bad"), damaged);
+    EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
+
+    EXPECT_EQ(SaveOptions(), 1);
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(FileBytes("Trilith.INI.bad"), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedProfile,
+    ::testing::Values(
+        Damage{"Empty", [](Bytes& b) { b.clear(); }},
+        Damage{"ShorterThanHeader", [](Bytes& b) { b.resize(19); }},
+        Damage{"BadSignature", [](Bytes& b) { b[3] = 0x7F; }},
+        Damage{"Text", [](Bytes& b) { b = Text("[Trilith]\nOptions=1\n"); }},
+        Damage{"ApplicationOutside", [](Bytes& b) { PutWord(b, 4, 0xFFFFFFF0u); }},
+        Damage{"ApplicationCrossesEnd", [](Bytes& b) { PutWord(b, 4, uint32_t(b.size() - 8)); }},
+        Damage{"KeyOutside", [](Bytes& b) { PutWord(b, 24, uint32_t(b.size())); }},
+        Damage{"NameOutside", [](Bytes& b) { PutWord(b, 36, 0xFFFFFFFEu); }},
+        Damage{"NameCrossesEnd", [](Bytes& b) { PutWord(b, 60, uint32_t(b.size() - 1)); }},
+        Damage{"NameWithoutNul", [](Bytes& b) { b[47] = 'x'; }},
+        Damage{"NameOfLengthZero", [](Bytes& b) { PutHalf(b, 32, 0), PutHalf(b, 34, 0); }},
+        Damage{"ValueOverruns", [](Bytes& b) { PutHalf(b, 64, 900), PutHalf(b, 66, 900); }},
+        Damage{"ValueOutside", [](Bytes& b) { PutWord(b, 68, 0x80000000u); }},
+        Damage{"Truncated", [](Bytes& b) { b.pop_back(); }},
+        Damage{"ApplicationsLoop", [](Bytes& b) { PutWord(b, 20, 20); }},
+        Damage{"KeysLoop", [](Bytes& b) { PutWord(b, 48, 48); }},
+        Damage{"KeyIsItsApplication", [](Bytes& b) { PutWord(b, 24, 20); }},
+        Damage{"ValuesOverlapToExpand",
+               [](Bytes& b) {
+                   // Many keys sharing one long value would expand far beyond the file.
+                   b.resize(4096);
+                   for (uint32_t at = 48; at + 24 <= 4096; at += 24) {
+                       PutWord(b, at, at + 24 + 24 <= 4096 ? at + 24 : 0);
+                       PutWord(b, at + 4, 0);
+                       PutHalf(b, at + 8, 1), PutHalf(b, at + 10, 1);
+                       PutWord(b, at + 12, 47); // the NUL of the application's name
+                       PutHalf(b, at + 16, 4000), PutHalf(b, at + 18, 4000);
+                       PutWord(b, at + 20, 20);
+                   }
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.what; });
+
+struct Variant {
+    const char* what;
+    std::function<void(Bytes&)> apply;
+    std::string value;
+};
+
+class ForeignProfile : public InTempDirectory, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(ForeignProfile, IsReadAsWritten) {
+    Bytes bytes = SmallProfile();
+    GetParam().apply(bytes);
+    WriteBytes("Trilith.INI", bytes);
+
+    HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+    ASSERT_NE(profile, NULLHANDLE);
+    char buffer[16] = {};
+    ULONG length = sizeof buffer;
+    EXPECT_TRUE(PrfQueryProfileData(profile, "Trilith", "Options", buffer, &length));
+    EXPECT_EQ(std::string(buffer, length), GetParam().value);
+    EXPECT_TRUE(PrfCloseProfile(profile));
+    EXPECT_EQ(FileBytes("Trilith.INI"), bytes);
+    EXPECT_FALSE(std::filesystem::exists("Trilith.INI.bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ForeignProfile,
+    ::testing::Values(
+        Variant{"HeaderWordsSet", [](Bytes& b) { PutWord(b, 12, 7), PutWord(b, 16, 0xFFFFFFFF); },
+                "v1"},
+        Variant{"FileSizeWordWrong", [](Bytes& b) { PutWord(b, 8, 12345); }, "v1"},
+        Variant{"NameLengthCopiesDiffer", [](Bytes& b) { PutHalf(b, 34, 500), PutHalf(b, 56, 90); },
+                "v1"},
+        Variant{"ValueLengthFirstCopySmaller", [](Bytes& b) { PutHalf(b, 64, 1); }, "v"},
+        Variant{"ValueLengthSecondCopySmaller", [](Bytes& b) { PutHalf(b, 66, 1); }, "v"},
+        Variant{"TrailingBytes", [](Bytes& b) { b.resize(b.size() + 50, 0xEE); }, "v1"}),
+    [](const ::testing::TestParamInfo<Variant>& info) { return info.param.what; });
+
+TEST_F(Profile, QueriesCopyWhatFitsAndFailOnWhatIsMissing) {
+    HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+    ASSERT_NE(profile, NULLHANDLE);
+    EXPECT_TRUE(PrfWriteProfileData(profile, "Trilith", "Options", "abcdefgh", 8));
+
+    char buffer[8] = {};
+    ULONG length = 3;
+    EXPECT_TRUE(PrfQueryProfileData(profile, "Trilith", "Options", buffer, &length));
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(std::string(buffer), "abc");
+
+    for (auto [application, key] : {std::pair{"Trilith", "Other"}, std::pair{"Other", "Options"}}) {
+        length = sizeof buffer;
+        EXPECT_FALSE(PrfQueryProfileData(profile, application, key, buffer, &length)) << key;
+    }
+    std::vector<char> tooLong(0x10000, 'x');
+    EXPECT_FALSE(
+        PrfWriteProfileData(profile, "Trilith", "Options", tooLong.data(), ULONG(tooLong.size())));
+    EXPECT_TRUE(PrfCloseProfile(profile));
+
+    length = sizeof buffer;
+    EXPECT_FALSE(PrfQueryProfileData(profile, "Trilith", "Options", buffer, &length));
+    EXPECT_FALSE(PrfWriteProfileData(profile, "Trilith", "Options", "x", 1));
+    EXPECT_FALSE(PrfCloseProfile(profile));
+    EXPECT_EQ(*profile::FindValue(Parsed(FileBytes("Trilith.INI")), "Trilith", "Options"),
+              Text("abcdefgh"));
+}
+
+TEST_F(Profile, FileNameIsTakenRelativeToTheCurrentDirectory) {
+    std::filesystem::create_directory("sub");
+    HINI profile = PrfOpenProfile(NULLHANDLE, "sub/Game.ini");
+    ASSERT_NE(profile, NULLHANDLE);
+    EXPECT_TRUE(Parsed(FileBytes("sub/Game.ini")).applications.empty());
+    std::filesystem::current_path("sub"); // the open handle keeps its file
+    EXPECT_TRUE(PrfWriteProfileData(profile, "A", "k", "v", 1));
+    PrfCloseProfile(profile);
+    EXPECT_EQ(DirectoryNames("."), std::vector<std::string>{"Game.ini"});
+    EXPECT_EQ(*profile::FindValue(Parsed(FileBytes("Game.ini")), "A", "k"), Text("v"));
+}
+
+// Root writes through permission bits, so the unwritable places are ones that
+// nobody can create files in: below a regular file, or a removed directory.
+TEST_F(Profile, UnwritablePlacesFailQuietly) {
+    WriteBytes("plain", Text("not a directory"));
+    EXPECT_EQ(PrfOpenProfile(NULLHANDLE, "plain/Trilith.INI"), NULLHANDLE);
+    std::filesystem::create_directory("Trilith.INI");
+    EXPECT_EQ(PrfOpenProfile(NULLHANDLE, "Trilith.INI"), NULLHANDLE);
+    EXPECT_TRUE(std::filesystem::is_directory("Trilith.INI"));
+
+    std::filesystem::create_directory("gone");
+    HINI profile = PrfOpenProfile(NULLHANDLE, "gone/Trilith.INI");
+    ASSERT_NE(profile, NULLHANDLE);
+    std::filesystem::remove_all("gone");
+    EXPECT_FALSE(PrfWriteProfileData(profile, "Trilith", "Options", "x", 1));
+    EXPECT_TRUE(PrfCloseProfile(profile));
+
+    std::filesystem::create_directory("removed");
+    std::filesystem::current_path("removed");
+    std::filesystem::remove("../removed");
+    options.sound = 1;
+    options.version = 77;
+    const OptionsRecord before = options;
+    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_EQ(SaveOptions(), 0);
+    EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
+}
+
+TEST_F(Profile, FullDiskLeavesTheOldProfileWhole) {
+    options.sound = 1;
+    ASSERT_EQ(SaveOptions(), 1);
+    const Bytes before = FileBytes("Trilith.INI");
+
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 512; // smaller than a profile with the record
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    options.difficulty = 2;
+    int saved_result = SaveOptions();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(saved_result, 0);
+    EXPECT_EQ(options.difficulty, 2);
+    EXPECT_EQ(FileBytes("Trilith.INI"), before);
+    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
+}
+
+TEST_F(Profile, ReplacingKeepsTheFileMode) {
+    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(chmod("Trilith.INI", 0604), 0);
+    ASSERT_EQ(SaveOptions(), 1);
+    struct stat status;
+    ASSERT_EQ(stat("Trilith.INI", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+}
+
+} // namespace
