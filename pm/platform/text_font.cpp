@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kDotsPerInch = 96;
-// Menus and dialogs use a handful of fonts; a few more leave room for tests.
+// Menus and dialogs use a handful of fonts; this leaves plenty to spare.
 constexpr int kMaxFonts = 32;
 // 10 points of the sans-serif face give dialog units of about 2 pixels.
 constexpr int kSystemPoints = 10;
@@ -200,7 +200,7 @@ PmFont* Load(int family, int points) {
     font->points = points;
     font->face = face;
     font->file = file->path;
-    // The hinted sizes are whole pixels already: ascender rounded up, descender down.
+    // Whole pixels, rounded outward, so that a line holds its glyphs.
     const FT_Size_Metrics& size = face->size->metrics;
     font->metrics.ascent = static_cast<int>((size.ascender + 63) >> 6);
     font->metrics.descent = static_cast<int>((-size.descender + 63) >> 6);
