@@ -374,6 +374,7 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define MM_ITEMIDFROMPOSITION 0x0190
 #define MM_QUERYITEMATTR 0x0191
 #define MM_SETITEMATTR 0x0192
+#define MM_QUERYITEMRECT 0x0194
 
 #define MIA_NODISMISS 0x0020
 #define MIA_FRAMED 0x1000
@@ -394,6 +395,17 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define MIT_END ((SHORT)(-1))
 #define MIT_NONE ((SHORT)(-1))
 #define MIT_ERROR ((SHORT)(-1))
+
+// MM_QUERYITEM fills one of these.
+struct MENUITEM {
+    SHORT iPosition;
+    USHORT afStyle;     // MIS_*
+    USHORT afAttribute; // MIA_*
+    USHORT id;
+    HWND hwndSubMenu; // the submenu's window for MIS_SUBMENU items
+    ULONG hItem;
+};
+typedef MENUITEM* PMENUITEM;
 
 // ---------------------------------------------------------------------------
 // Dialogs and controls
