@@ -64,7 +64,6 @@ void LayoutBarWindow(MenuNode& bar) {
 // A pull-down's window: made on first use, owned by the menu that opens it.
 HWND PullDownWindow(MenuNode& menu, MenuBarState& state) {
     if (menu.hwnd == NULLHANDLE) {
-        LayoutPullDown(menu, PmSystemFont());
         const HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, menu.cx, menu.cy,
                                           menu.parent->hwnd, HWND_TOP, 0, nullptr, nullptr);
         if (MenuWindow* data = WindowData(hwnd)) {
@@ -348,6 +347,33 @@ MRESULT OnMenuMessage(MenuWindow& window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
             Repaint(state);
             return MRFROMLONG(TRUE);
         }
+        case MM_QUERYITEM:
+        case MM_QUERYITEMRECT: {
+            int index = -1;
+            MenuNode* holder =
+                FindMenuOfItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &index);
+            if (holder == nullptr || mp2 == nullptr) {
+                return MRFROMLONG(FALSE);
+            }
+            const MenuItem& item = holder->items[index];
+            if (msg == MM_QUERYITEMRECT) {
+                // In the window of the menu that holds the item.
+                if (holder->bar) {
+                    LayoutBarWindow(*holder);
+                }
+                *static_cast<RECTL*>(PVOIDFROMMP(mp2)) = item.rect;
+                return MRFROMLONG(TRUE);
+            }
+            MENUITEM& out = *static_cast<MENUITEM*>(PVOIDFROMMP(mp2));
+            out = MENUITEM{static_cast<SHORT>(index),
+                           item.style,
+                           item.attribute,
+                           item.id,
+                           item.submenu != nullptr ? PullDownWindow(*item.submenu, state)
+                                                   : NULLHANDLE,
+                           0};
+            return MRFROMLONG(TRUE);
+        }
         case MM_QUERYITEMCOUNT:
             return MRFROMSHORT(menu.items.size());
         case MM_ITEMIDFROMPOSITION: {
@@ -405,6 +431,11 @@ MRESULT MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 data->owned = std::make_unique<MenuBarState>();
                 data->owned->root = BuildMenu(*menuTemplate, true);
                 data->owned->root->hwnd = hwnd;
+                ForEachMenu(*data->owned->root, [](MenuNode& menu) {
+                    if (!menu.bar) {
+                        LayoutPullDown(menu, PmSystemFont());
+                    }
+                });
                 data->node = data->owned->root.get();
                 data->bar = data->owned.get();
             }

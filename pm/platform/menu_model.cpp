@@ -22,18 +22,26 @@ std::unique_ptr<MenuNode> BuildMenu(const MenuTemplate& menuTemplate, bool bar) 
     return menu;
 }
 
-MenuItem* FindMenuItem(MenuNode& menu, USHORT id, bool searchSubmenus) {
-    for (MenuItem& item : menu.items) {
+MenuNode* FindMenuOfItem(MenuNode& menu, USHORT id, bool searchSubmenus, int* index) {
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        MenuItem& item = menu.items[i];
         if (item.id == id) {
-            return &item;
+            *index = static_cast<int>(i);
+            return &menu;
         }
         if (searchSubmenus && item.submenu != nullptr) {
-            if (MenuItem* found = FindMenuItem(*item.submenu, id, true)) {
+            if (MenuNode* found = FindMenuOfItem(*item.submenu, id, true, index)) {
                 return found;
             }
         }
     }
     return nullptr;
+}
+
+MenuItem* FindMenuItem(MenuNode& menu, USHORT id, bool searchSubmenus) {
+    int index = -1;
+    MenuNode* found = FindMenuOfItem(menu, id, searchSubmenus, &index);
+    return found != nullptr ? &found->items[index] : nullptr;
 }
 
 bool IsSelectable(const MenuItem& item) {

@@ -39,6 +39,8 @@ std::unique_ptr<MenuNode> BuildMenu(const MenuTemplate& menuTemplate, bool bar);
 // The item with that id in the menu, or with searchSubmenus anywhere below it
 // (depth first, in template order); nullptr when there is none.
 MenuItem* FindMenuItem(MenuNode& menu, USHORT id, bool searchSubmenus);
+// The same search, giving the menu that holds the item and its index there.
+MenuNode* FindMenuOfItem(MenuNode& menu, USHORT id, bool searchSubmenus, int* index);
 
 // Separators and disabled items can be neither highlighted nor chosen.
 bool IsSelectable(const MenuItem& item);
