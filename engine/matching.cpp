@@ -17,6 +17,12 @@ int32_t KindAt(int x, int y) {
     return board[y][x] & ~RemovalMark;
 }
 
+// A quick test that TestRun would find a run: the two cells after (x, y) hold its kind.
+bool NextTwoMatch(int x, int y, int dx, int dy, int32_t kind) {
+    return InsideWell(x + 2 * dx, y + 2 * dy) && KindAt(x + dx, y + dy) == kind &&
+           KindAt(x + 2 * dx, y + 2 * dy) == kind;
+}
+
 // Drops the unmarked cells of every line to the bottom, in their order, and empties
 // the rows above them.
 void CollapseMarked() {
@@ -66,8 +72,12 @@ void ResolveMatches() {
         bool found = false;
         for (int x = 0; x < boardGeometry.width; ++x) {
             for (int y = 0; y < boardGeometry.height; ++y) {
+                const int32_t kind = KindAt(x, y);
+                if (kind == CellEmpty) {
+                    continue; // starts no run in any direction
+                }
                 for (const auto& d : Directions) {
-                    if (TestRun(x, y, d[0], d[1])) {
+                    if (NextTwoMatch(x, y, d[0], d[1], kind) && TestRun(x, y, d[0], d[1])) {
                         found = true;
                         break;
                     }
