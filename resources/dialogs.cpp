@@ -37,12 +37,13 @@ const ControlTemplate NameControls[] = {
     {WC_BUTTON, "Yeah!", PushButton, 87, 6, 51, 14, DID_OK, "8.Helv", NoColour},
 };
 
-// Rank 0 is red and framed by the group box; below it the lines are 13
-// units apart.
-#define RANK(r, y, colour)                                                                         \
-    {WC_STATIC, "", Label | DT_LEFT, 20, y, 121, 8, IDC_SCORES_NAME0 + r, "8.Helv", colour}, {     \
-        WC_STATIC, "", Label | DT_RIGHT, 145, y, 49, 8, IDC_SCORES_SCORE0 + r, "8.Courier", colour \
-    }
+// A rank is its name and its score on one line. Rank 0 is red and framed by
+// the group box, so it stands apart from the others.
+// clang-format off
+#define RANK(r, y, colour)                                                                    \
+    {WC_STATIC, "", Label | DT_LEFT, 20, y, 121, 8, IDC_SCORES_NAME0 + r, "8.Helv", colour},   \
+    {WC_STATIC, "", Label | DT_RIGHT, 145, y, 49, 8, IDC_SCORES_SCORE0 + r, "8.Courier", colour}
+// clang-format on
 
 const ControlTemplate HighScoresControls[] = {
     {WC_STATIC, "", WS_VISIBLE | WS_GROUP | SS_GROUPBOX | DT_MNEMONIC, 13, 154, 187, 17,

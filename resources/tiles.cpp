@@ -121,8 +121,8 @@ constexpr TilePixels Tiles[TILE_COUNT] = {
 
 } // namespace
 
-#define TILE(i)                                                                                    \
-    { Size, Size, Tiles[i].pixel }
+// clang-format off
+#define TILE(i) {Size, Size, Tiles[i].pixel}
 const BitmapResource TileBitmaps[TILE_COUNT] = {
     TILE(0),  TILE(1),  TILE(2),  TILE(3),  TILE(4),  TILE(5),  TILE(6),  TILE(7),
     TILE(8),  TILE(9),  TILE(10), TILE(11), TILE(12), TILE(13), TILE(14), TILE(15),
@@ -130,3 +130,4 @@ const BitmapResource TileBitmaps[TILE_COUNT] = {
     TILE(24), TILE(25), TILE(26), TILE(27), TILE(28), TILE(29), TILE(30),
 };
 #undef TILE
+// clang-format on
