@@ -1,12 +1,23 @@
-// The thread's connection to the layer: one anchor block at a time.
+// The thread's connection to the layer: one anchor block at a time. Each
+// connection starts from a fresh layer, so tests can connect again and again.
 #include "pm/platform/classes.h"
 #include "pm/platform/core.h"
-#include "pm/platform/driver/driver.h"
 
 namespace {
+
 // Anchor blocks count up, so that a handle from an earlier connection is never
 // taken for the current one.
 HAB lastHab = 0;
+
+void ResetLayer() {
+    PmResetQueue();
+    PmResetTimers();
+    PmResetPaint();
+    PmResetBitmaps();
+    PmResetInput();
+    PmResetWindows();
+}
+
 } // namespace
 
 HAB currentHab = NULLHANDLE;
@@ -20,6 +31,8 @@ HAB WinInitialize(ULONG) {
         return NULLHANDLE;
     }
     currentHab = ++lastHab;
+    ResetLayer();
+    PmRegisterFrameClass();
     PmRegisterMenuClass(currentHab);
     PmRegisterControlClasses(currentHab);
     return currentHab;
@@ -29,13 +42,18 @@ BOOL WinTerminate(HAB hab) {
     if (hab == NULLHANDLE || hab != currentHab) {
         return FALSE;
     }
+    // Windows still open go now, each told with WM_DESTROY.
+    while (!PmDesktop().children.empty()) {
+        WinDestroyWindow(PmDesktop().children.back());
+    }
+    ResetLayer();
     PmHost.stop();
     currentHab = NULLHANDLE;
     return TRUE;
 }
 
 HAB WinQueryAnchorBlock(HWND hwnd) {
-    if (hwnd == HWND_DESKTOP) {
+    if (hwnd == HWND_DESKTOP || PmFind(hwnd)) {
         return currentHab;
     }
     return NULLHANDLE;

@@ -1,6 +1,6 @@
-// The driver record and its null defaults: a layer without a host draws
-// into nothing and never waits.
-#include "pm/platform/driver/driver.h"
+// The driver record and its null defaults: without a host the layer draws
+// into nothing, never waits and sounds nothing.
+#include "pm/platform/core.h"
 
 #include <chrono>
 #include <ctime>
@@ -41,13 +41,16 @@ int DefaultDpi() {
     return 96;
 }
 void NoTone(uint32_t, uint32_t) {}
+
+constexpr PmDriver Defaults{NoStart,  NoStop,          NoCreate,  NoWindow,  NoMove,     NoShow,
+                            NoWindow, NoTitle,         NoSurface, NoPresent, NoWait,     NoPoll,
+                            SteadyMs, CalendarSeconds, NoScreen,  NoScreen,  DefaultDpi, NoTone};
 } // namespace
 
-PmDriver PmHost;
+// Usable before WinInitialize (DosBeep, the clocks).
+PmDriver PmHost = Defaults;
 
 void PmResetDriver() {
-    PmHost = PmDriver{NoStart,  NoStop,          NoCreate,  NoWindow,  NoMove,     NoShow,
-                      NoWindow, NoTitle,         NoSurface, NoPresent, NoWait,     NoPoll,
-                      SteadyMs, CalendarSeconds, NoScreen,  NoScreen,  DefaultDpi, NoTone};
+    PmHost = Defaults;
     PmInstallDriver(PmHost);
 }

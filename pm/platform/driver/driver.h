@@ -147,8 +147,8 @@ struct PmDriver {
     int (*screenWidth)();
     int (*screenHeight)();
     int (*dotsPerInch)();
-    // Sounds a tone and returns when it has ended (silently waiting without a
-    // sound device).
+    // Sounds a tone and returns when it has ended; frequency 0, or no sound
+    // device, waits the duration silently.
     void (*tone)(uint32_t frequency, uint32_t milliseconds);
 };
 

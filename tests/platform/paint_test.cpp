@@ -1,0 +1,138 @@
+// Creation, invalidation and painting: which messages arrive, and which
+// pixels change.
+#include "layer_fixture.h"
+
+namespace {
+
+using Paint = LayerTest;
+
+// Fills the update region with a colour each time the window is painted.
+void PaintWith(LONG color, RECTL* seen = nullptr) {
+    loggedHandler = [color, seen](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_PAINT) {
+            RECTL update;
+            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+            if (seen) {
+                *seen = update;
+            }
+            RECTL all;
+            WinQueryWindowRect(hwnd, &all);
+            WinFillRect(hps, &all, color);
+            WinEndPaint(hps);
+            return MRFROMLONG(0);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    };
+}
+
+TEST_F(Paint, CreateSendsWmCreateToTheClientBeforeReturning) {
+    HWND client = 0xDEAD;
+    std::vector<ULONG> duringCreate;
+    HWND handleSeen = NULLHANDLE;
+    loggedHandler = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_CREATE) {
+            handleSeen = hwnd;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    };
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Logged", "Main", 0,
+                                    NULLHANDLE, 1, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    ASSERT_NE(client, NULLHANDLE);
+    EXPECT_EQ(handleSeen, client);
+    ASSERT_FALSE(messageLog.empty());
+    EXPECT_EQ(messageLog.front().msg, (ULONG)WM_CREATE);
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+    EXPECT_EQ(WinQueryWindow(client, QW_PARENT), frame);
+}
+
+TEST_F(Paint, UpdateWindowPaintsAtOnceAndOnlyInsideTheRegion) {
+    HWND client;
+    CreateMain(&client);
+    PaintWith(CLR_BLUE);
+    DispatchPending(); // the first full paint
+    EXPECT_EQ(HeadlessPixel(client, 0, 0), 0x0000FFu);
+
+    PaintWith(CLR_RED);
+    RECTL a{20, 40, 40, 60}, b{100, 0, 120, 20};
+    WinInvalidateRect(client, &a, TRUE);
+    WinInvalidateRect(client, &b, TRUE);
+    messageLog.clear();
+    WinUpdateWindow(client);
+    EXPECT_EQ(LoggedMessages(client), (std::vector<ULONG>{WM_ERASEBACKGROUND, WM_PAINT}));
+
+    struct Probe {
+        LONG x, y;
+        uint32_t rgb;
+    };
+    const Probe probes[] = {
+        {20, 40, 0xFF0000}, {39, 59, 0xFF0000},  // corners of a
+        {40, 40, 0x0000FF}, {20, 60, 0x0000FF},  // just outside a (right and top edges)
+        {19, 40, 0x0000FF}, {20, 39, 0x0000FF},  // just outside a (left and bottom)
+        {100, 0, 0xFF0000}, {119, 19, 0xFF0000}, // b
+        {60, 30, 0x0000FF},                      // between them: not a bounding box
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(HeadlessPixel(client, p.x, p.y), p.rgb) << p.x << "," << p.y;
+    }
+    // Nothing left to paint.
+    messageLog.clear();
+    WinUpdateWindow(client);
+    EXPECT_TRUE(messageLog.empty());
+}
+
+TEST_F(Paint, BeginPaintReportsTheBoundsAndInvalidatingLaterPaintsThroughTheQueue) {
+    HWND client;
+    CreateMain(&client);
+    RECTL seen{};
+    PaintWith(CLR_GREEN, &seen);
+    DispatchPending();
+    RECTL a{20, 40, 40, 60}, b{100, 0, 120, 20};
+    WinInvalidateRect(client, &a, TRUE);
+    WinInvalidateRect(client, &b, TRUE);
+    messageLog.clear();
+    DispatchPending();
+    EXPECT_EQ(LoggedMessages(client), (std::vector<ULONG>{WM_ERASEBACKGROUND, WM_PAINT}));
+    EXPECT_EQ(seen.xLeft, 20);
+    EXPECT_EQ(seen.yBottom, 0);
+    EXPECT_EQ(seen.xRight, 120);
+    EXPECT_EQ(seen.yTop, 60);
+}
+
+TEST_F(Paint, ClientAreaOfTheMainWindowFormulaIsExact) {
+    // A well 8 wide and 20 high, with the menu bar that the program has.
+    LONG cx = 20 * 8 + 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
+    LONG cy = 20 * 21 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
+              WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) +
+              2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST;
+    HWND client;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Logged", "Trilith", 0,
+                                    NULLHANDLE, 1, &client);
+    // Without a menu resource the frame has no bar; a stand-in child takes its place.
+    HWND bar = WinCreateWindow(frame, "Logged", "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP,
+                               FID_MENU, nullptr, nullptr);
+    ASSERT_NE(bar, NULLHANDLE);
+    WinSetWindowPos(frame, HWND_TOP, 200, 20, cx, cy,
+                    SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+    RECTL r;
+    WinQueryWindowRect(client, &r);
+    EXPECT_EQ(r.xRight - r.xLeft, 160);
+    EXPECT_EQ(r.yTop - r.yBottom, 420);
+
+    // The host window: content without the title strip, placed from the lower left.
+    std::vector<HeadlessWindow> list = HeadlessWindows();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].title, "Trilith");
+    EXPECT_TRUE(list[0].visible);
+    EXPECT_TRUE(list[0].decorated);
+    EXPECT_EQ(list[0].width, cx);
+    EXPECT_EQ(list[0].height, cy - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
+    EXPECT_EQ(list[0].x, 200);
+    EXPECT_EQ(list[0].y + list[0].height, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 20);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+} // namespace
