@@ -1,7 +1,6 @@
 #include "pm/platform/control_entry_text.h"
 
 #include <algorithm>
-#include <cstring>
 
 int EntryFieldInsert(EntryFieldText& field, char c) {
     if (static_cast<int>(field.text.size()) >= field.limit) {
@@ -42,13 +41,6 @@ int EntryFieldApply(EntryFieldText& field, EntryFieldEdit edit) {
             return 1;
     }
     return field.cursor != before;
-}
-
-void EntryFieldSetText(EntryFieldText& field, const char* text) {
-    const size_t length = text ? std::strlen(text) : 0;
-    field.text.assign(text ? text : "", std::min(length, static_cast<size_t>(field.limit)));
-    field.cursor = 0;
-    field.scroll = 0;
 }
 
 void EntryFieldSetLimit(EntryFieldText& field, int limit) {

@@ -28,8 +28,6 @@ struct EntryFieldText {
 int EntryFieldInsert(EntryFieldText& field, char c);
 // Applies an editing key; 0 when it changes nothing.
 int EntryFieldApply(EntryFieldText& field, EntryFieldEdit edit);
-// Replaces the text (cut to the limit) and puts the cursor at its start.
-void EntryFieldSetText(EntryFieldText& field, const char* text);
 // Sets the limit, cutting the text when it is longer.
 void EntryFieldSetLimit(EntryFieldText& field, int limit);
 

@@ -17,10 +17,10 @@ bool IsEntryField(PCSZ windowClass) {
 
 } // namespace
 
-RECTL PmDialogFrameRect(const DialogTemplate& dialog, POINTL ownerOrigin, LONG screenCx,
-                        LONG screenCy) {
+RECTL PmDialogFrameRect(const DialogTemplate& dialog, POINTL ownerOrigin, LONG titleHeight,
+                        LONG screenCx, LONG screenCy) {
     LONG cx = PmDialogUnitsToPixelsX(dialog.cx);
-    LONG cy = PmDialogUnitsToPixelsY(dialog.cy);
+    LONG cy = PmDialogUnitsToPixelsY(dialog.cy) + titleHeight;
     LONG x = ownerOrigin.x + PmDialogUnitsToPixelsX(dialog.x);
     LONG y = ownerOrigin.y + PmDialogUnitsToPixelsY(dialog.y);
     // A dialog wider than the screen starts at its left edge; one taller
@@ -34,10 +34,11 @@ RECTL PmDialogFrameRect(const DialogTemplate& dialog, POINTL ownerOrigin, LONG s
 }
 
 RECTL PmDialogControlRect(const ControlTemplate& control) {
-    LONG x = PmDialogUnitsToPixelsX(control.x);
-    LONG y = PmDialogUnitsToPixelsY(control.y);
-    RECTL rect{x, y, x + PmDialogUnitsToPixelsX(control.cx),
-               y + PmDialogUnitsToPixelsY(control.cy)};
+    // Edges from their own units, so that controls which meet in units meet
+    // in pixels too.
+    RECTL rect{PmDialogUnitsToPixelsX(control.x), PmDialogUnitsToPixelsY(control.y),
+               PmDialogUnitsToPixelsX(control.x + control.cx),
+               PmDialogUnitsToPixelsY(control.y + control.cy)};
     if (IsEntryField(control.windowClass) && (control.style & ES_MARGIN)) {
         rect.xLeft -= EntryFieldMargin;
         rect.yBottom -= EntryFieldMargin;

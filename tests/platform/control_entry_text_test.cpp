@@ -73,22 +73,16 @@ TEST(EntryFieldText, DefaultLimitRefusesTheThirtyThirdCharacter) {
     EXPECT_EQ(EntryFieldInsert(field, 'y'), 0);
 }
 
-TEST(EntryFieldText, SetTextAndLimitCutToTheLimit) {
+TEST(EntryFieldText, LowerLimitCutsTheText) {
     EntryFieldText field;
     EntryFieldSetLimit(field, 4);
-    EntryFieldSetText(field, "abcdef");
+    Play(field, "abcdef");
     EXPECT_EQ(field.text, "abcd");
-    EXPECT_EQ(field.cursor, 0);
-    Play(field, "E");
     EntryFieldSetLimit(field, 2);
     EXPECT_EQ(field.text, "ab");
     EXPECT_EQ(field.cursor, 2);
-    EntryFieldSetText(field, nullptr);
-    EXPECT_EQ(field.text, "");
-    // Code page 437 bytes above 127 are ordinary characters.
-    EntryFieldSetLimit(field, 32);
-    EntryFieldSetText(field, "Jos\x82");
-    EXPECT_EQ(field.text, "Jos\x82");
+    Play(field, "x");
+    EXPECT_EQ(field.text, "ab");
 }
 
 TEST(EntryFieldText, ScrollKeepsTheCursorInView) {

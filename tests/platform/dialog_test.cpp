@@ -1,0 +1,450 @@
+// Modal dialogs on the headless host: focus, keys, results, the loop that
+// keeps the owner's timer going, control texts and how they are drawn.
+#include "pm/platform/core.h"
+#include "pm/platform/driver/headless/headless.h"
+#include "pm/platform/os2.h"
+#include "pm/platform/resources.h"
+#include "pm/platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr ULONG TestDialogId = 900;
+constexpr USHORT IdLabel = 10;
+constexpr USHORT IdEntry = 11;
+constexpr USHORT IdShown = 12; // shows a text set by the test
+constexpr USHORT IdBlue = 13;  // blue text, alone in its corner
+constexpr LONG Ground = 0xCCCCCC;
+
+const ControlTemplate TestControls[] = {
+    {WC_STATIC, "Name:", WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_VCENTER, 8, 70, 36, 10,
+     IdLabel, "8.Helv", -1},
+    {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_LEFT | ES_AUTOSCROLL | ES_MARGIN,
+     50, 71, 100, 8, IdEntry, "10.Helv", -1},
+    {WC_STATIC, "", WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP, 8, 50, 150, 10, IdShown,
+     "10.Helv", -1},
+    {WC_STATIC, "Blue", WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP, 170, 70, 24, 10, IdBlue,
+     "8.Helv", 0x0000FF},
+    {WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 40, 8, 50, 14, DID_OK,
+     "8.Helv", -1},
+    {WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 110, 8, 50, 14, DID_CANCEL,
+     "8.Helv", -1},
+};
+
+const DialogTemplate TestDialog = {
+    437,
+    900,
+    "Test",
+    WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
+    FCF_TITLEBAR | FCF_SYSMENU,
+    10,
+    10,
+    200,
+    100,
+    TestControls,
+    sizeof TestControls / sizeof TestControls[0],
+};
+
+const ResourceEntry TestResources[] = {{RT_DIALOG, TestDialogId, &TestDialog}};
+
+// What the owner and the test dialog's procedure saw.
+struct Seen {
+    int ownerTicks = 0;
+    int ownerChars = 0;
+    HWND dialog = NULLHANDLE;
+    std::vector<USHORT> commands;
+    std::string entryAtCommand;
+};
+Seen seen;
+
+MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_TIMER) {
+        ++seen.ownerTicks;
+        return 0;
+    }
+    if (msg == WM_CHAR) {
+        ++seen.ownerChars;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        seen.dialog = hwnd;
+        return MRFROMLONG(FALSE);
+    }
+    if (msg == WM_COMMAND) {
+        seen.commands.push_back(SHORT1FROMMP(mp1));
+        char text[64];
+        WinQueryDlgItemText(hwnd, IdEntry, sizeof text, text);
+        seen.entryAtCommand = text;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+class DialogTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        seen = Seen{};
+        HeadlessReset();
+        PmSetModuleResources(TestResources, 1);
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "DialogTestOwner", OwnerProc, 0, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "DialogTestOwner", "Owner", 0,
+                                   NULLHANDLE, 0, &client);
+        WinSetWindowPos(frame, HWND_TOP, 100, 300, 500, 300,
+                        SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        WinSetFocus(HWND_DESKTOP, client);
+        WinStartTimer(hab, client, 1, 50);
+        start = HeadlessNow();
+        HeadlessOnWait([this] { OnWait(); });
+    }
+
+    void TearDown() override {
+        HeadlessOnWait(nullptr);
+        WinDestroyWindow(frame);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        HeadlessReset();
+    }
+
+    // Runs fn once, at the first wait at least `ms` after the start.
+    void At(uint32_t ms, std::function<void()> fn) { observers.push_back({T(ms), fn, false}); }
+    uint32_t T(uint32_t ms) const { return start + ms; }
+
+    ULONG RunDialog() {
+        return WinDlgBox(HWND_DESKTOP, client, TestDlgProc, NULLHANDLE, TestDialogId, nullptr);
+    }
+
+    HWND Item(USHORT id) const { return WinWindowFromID(seen.dialog, id); }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND frame = NULLHANDLE;
+    HWND client = NULLHANDLE;
+    uint32_t start = 0;
+
+  private:
+    void OnWait() {
+        for (size_t i = 0; i < observers.size(); ++i) {
+            if (!observers[i].done && HeadlessNow() >= observers[i].at) {
+                observers[i].done = true;
+                observers[i].fn();
+            }
+        }
+        // A dialog that a fault leaves open would keep the owner's timer
+        // (and the test) going for ever.
+        if (HeadlessNow() > T(60000) && seen.dialog && WinIsWindow(hab, seen.dialog)) {
+            ADD_FAILURE() << "the dialog did not close";
+            WinDismissDlg(seen.dialog, 999);
+        }
+    }
+
+    struct Observer {
+        uint32_t at;
+        std::function<void()> fn;
+        bool done;
+    };
+    std::vector<Observer> observers;
+};
+
+void ShiftTab(uint32_t at) {
+    HeadlessKey(at, PmKeyLeftShift, PmEventKeyDown);
+    HeadlessPress(at, PmKeyTab);
+    HeadlessKey(at, PmKeyLeftShift, PmEventKeyUp);
+}
+
+// Clicks window point (x, y), y up, of any window through the host.
+void ClickWindow(uint32_t at, HWND hwnd, LONG x, LONG y) {
+    int host = 0, sx = 0, sy = 0;
+    ASSERT_TRUE(PmSurfacePoint(hwnd, x, y, &host, &sx, &sy));
+    HeadlessClick(at, PmTopLevelOf(hwnd), sx, sy);
+}
+
+void ClickMiddle(uint32_t at, HWND hwnd) {
+    RECTL r;
+    WinQueryWindowRect(hwnd, &r);
+    ClickWindow(at, hwnd, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+// The middle pixel of a button's left edge: black while it is the default.
+uint32_t ButtonEdge(HWND button) {
+    RECTL r;
+    WinQueryWindowRect(button, &r);
+    return HeadlessPixel(button, 0, r.yTop / 2);
+}
+
+TEST_F(DialogTest, FocusStartsOnTheFirstTabStopAndTabsRoundTheTabStops) {
+    std::vector<USHORT> focus;
+    std::vector<uint32_t> okEdge, cancelEdge;
+    auto look = [&] {
+        focus.push_back(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID));
+        okEdge.push_back(ButtonEdge(Item(DID_OK)));
+        cancelEdge.push_back(ButtonEdge(Item(DID_CANCEL)));
+    };
+    At(50, look);
+    HeadlessPress(T(100), PmKeyTab);
+    At(150, look);
+    HeadlessPress(T(200), PmKeyTab);
+    At(250, look);
+    HeadlessPress(T(300), PmKeyTab);
+    At(350, look);
+    ShiftTab(T(400));
+    At(450, look);
+    HeadlessPress(T(500), PmKeyEscape);
+    EXPECT_EQ(RunDialog(), (ULONG)DID_CANCEL);
+
+    EXPECT_EQ(focus, (std::vector<USHORT>{IdEntry, DID_OK, DID_CANCEL, IdEntry, DID_CANCEL}));
+    // The default look stays on OK until another push button has the focus.
+    const uint32_t black = 0x000000;
+    EXPECT_EQ(okEdge[0], black);
+    EXPECT_EQ(okEdge[1], black);
+    EXPECT_NE(okEdge[2], black);
+    EXPECT_EQ(cancelEdge[2], black);
+    EXPECT_NE(cancelEdge[3], black);
+    EXPECT_EQ(okEdge[3], black);
+}
+
+TEST_F(DialogTest, TypingAndEditingKeysReachTheEntryField) {
+    HeadlessType(T(100), "hello");
+    HeadlessPress(T(200), PmKeyLeft);
+    HeadlessPress(T(210), PmKeyLeft);
+    HeadlessPress(T(220), PmKeyBackspace); // hel|lo -> he|lo
+    HeadlessPress(T(230), PmKeyHome);
+    HeadlessPress(T(240), PmKeyDelete); // |elo
+    HeadlessPress(T(250), PmKeyRight);
+    HeadlessType(T(260), "x"); // exlo
+    HeadlessPress(T(270), PmKeyEnd);
+    HeadlessPress(T(280), PmKeyRight);
+    HeadlessType(T(290), "!");
+    HeadlessPress(T(300), PmKeySpace);
+    HeadlessType(T(300), " ");
+    HeadlessPress(T(400), PmKeyReturn);
+    EXPECT_EQ(RunDialog(), (ULONG)DID_OK);
+    EXPECT_EQ(seen.entryAtCommand, "exlo! ");
+    EXPECT_EQ(seen.ownerChars, 0);
+}
+
+TEST_F(DialogTest, TheEntryFieldHoldsThirtyTwoCharactersUnlessToldOtherwise) {
+    std::string atLimit, afterRaise;
+    HeadlessType(T(100), "abcdefghijklmnopqrstuvwxyz");
+    HeadlessType(T(110), "0123456789");
+    At(200, [&] {
+        char text[64];
+        WinQueryDlgItemText(seen.dialog, IdEntry, sizeof text, text);
+        atLimit = text;
+        WinSendDlgItemMsg(seen.dialog, IdEntry, EM_SETTEXTLIMIT, MPFROMSHORT(34), MPVOID);
+    });
+    HeadlessType(T(300), "ABC");
+    HeadlessPress(T(400), PmKeyReturn);
+    RunDialog();
+    EXPECT_EQ(atLimit, "abcdefghijklmnopqrstuvwxyz012345");
+    EXPECT_EQ(seen.entryAtCommand, "abcdefghijklmnopqrstuvwxyz012345AB");
+}
+
+TEST_F(DialogTest, KeysAndClicksEndTheDialogWithTheirResult) {
+    struct Case {
+        const char* what;
+        std::function<void(DialogTest&)> script;
+        ULONG result;
+    };
+    const Case cases[] = {
+        {"Enter presses the default button",
+         [](DialogTest& t) { HeadlessPress(t.T(100), PmKeyReturn); }, DID_OK},
+        {"keypad Enter too", [](DialogTest& t) { HeadlessPress(t.T(100), PmKeyKeypadEnter); },
+         DID_OK},
+        {"Esc cancels", [](DialogTest& t) { HeadlessPress(t.T(100), PmKeyEscape); }, DID_CANCEL},
+        {"Enter presses the focused button",
+         [](DialogTest& t) {
+             HeadlessPress(t.T(100), PmKeyTab);
+             HeadlessPress(t.T(110), PmKeyTab);
+             HeadlessPress(t.T(120), PmKeyReturn);
+         },
+         DID_CANCEL},
+        {"Space presses the focused button",
+         [](DialogTest& t) {
+             HeadlessPress(t.T(100), PmKeyTab);
+             HeadlessPress(t.T(110), PmKeySpace);
+         },
+         DID_OK},
+        {"the host's close button acts as Esc",
+         [](DialogTest& t) { t.At(100, [] { HeadlessCloseButton(HeadlessNow(), seen.dialog); }); },
+         DID_CANCEL},
+        {"Close of the system menu too",
+         [](DialogTest& t) {
+             t.At(100, [] {
+                 WinPostMsg(seen.dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                            MPFROM2SHORT(CMDSRC_MENU, FALSE));
+             });
+         },
+         DID_CANCEL},
+        {"a click on Cancel",
+         [](DialogTest& t) { t.At(100, [&t] { ClickMiddle(HeadlessNow(), t.Item(DID_CANCEL)); }); },
+         DID_CANCEL},
+    };
+    for (const Case& c : cases) {
+        seen.commands.clear();
+        start = HeadlessNow();
+        c.script(*this);
+        EXPECT_EQ(RunDialog(), c.result) << c.what;
+        ASSERT_FALSE(seen.commands.empty()) << c.what;
+        EXPECT_EQ(seen.commands.back(), c.result) << c.what;
+        EXPECT_FALSE(WinIsWindow(hab, seen.dialog)) << c.what;
+    }
+}
+
+TEST_F(DialogTest, TheOwnerKeepsItsTimerButNotTheKeyboardWhileTheDialogIsOpen) {
+    bool ownerEnabled = true;
+    At(500, [&] { ownerEnabled = WinIsWindowEnabled(client); });
+    HeadlessType(T(200), "abc");
+    HeadlessPress(T(300), PmKeyF5);
+    HeadlessPress(T(1000), PmKeyEscape);
+    const int ticksBefore = seen.ownerTicks;
+    RunDialog();
+    EXPECT_GE(seen.ownerTicks - ticksBefore, 18);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_EQ(seen.ownerChars, 0);
+    // Afterwards the owner is enabled again, has the focus back and gets keys.
+    EXPECT_TRUE(WinIsWindowEnabled(client));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+TEST_F(DialogTest, QueryDlgItemTextCopiesAtMostSizeMinusOneAndTerminates) {
+    struct Case {
+        LONG size;
+        const char* expected; // nullptr: the buffer is left alone
+        ULONG copied;
+    };
+    const Case cases[] = {
+        {-1, nullptr, 0}, {0, nullptr, 0}, {1, "", 0},
+        {3, "he", 2},     {6, "hello", 5}, {64, "hello", 5},
+    };
+    std::vector<std::string> got;
+    std::vector<ULONG> copied;
+    ULONG missing = 99;
+    char missingText[8] = "x";
+    At(50, [&] {
+        WinSetDlgItemText(seen.dialog, IdEntry, "hello");
+        for (const Case& c : cases) {
+            char buffer[64];
+            std::memset(buffer, '#', sizeof buffer);
+            buffer[sizeof buffer - 1] = '\0';
+            copied.push_back(WinQueryDlgItemText(seen.dialog, IdEntry, c.size, buffer));
+            got.push_back(buffer);
+        }
+        missing = WinQueryDlgItemText(seen.dialog, 4242, sizeof missingText, missingText);
+        WinDismissDlg(seen.dialog, 7);
+    });
+    EXPECT_EQ(RunDialog(), 7u);
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (size_t i = 0; i < got.size(); ++i) {
+        const std::string expected = cases[i].expected ? cases[i].expected : std::string(63, '#');
+        EXPECT_EQ(got[i], expected) << "size " << cases[i].size;
+        EXPECT_EQ(copied[i], cases[i].copied) << "size " << cases[i].size;
+    }
+    EXPECT_EQ(missing, 0u);
+    EXPECT_STREQ(missingText, "");
+}
+
+// The pixels of a window as shown, top row first.
+std::vector<uint32_t> Pixels(HWND hwnd, LONG* width, LONG* height) {
+    RECTL r;
+    WinQueryWindowRect(hwnd, &r);
+    *width = r.xRight;
+    *height = r.yTop;
+    std::vector<uint32_t> pixels;
+    for (LONG y = r.yTop - 1; y >= 0; --y) {
+        for (LONG x = 0; x < r.xRight; ++x) {
+            pixels.push_back(HeadlessPixel(hwnd, x, y));
+        }
+    }
+    return pixels;
+}
+
+// True when PmDrawText of text in black on the dialog ground, from some
+// left offset and baseline, gives exactly these pixels.
+bool DrawnAs(const std::vector<uint32_t>& shown, LONG width, LONG height, const char* font,
+             const char* text) {
+    for (int x = 0; x <= 3; ++x) {
+        for (int baseline = 0; baseline <= height; ++baseline) {
+            std::vector<uint32_t> pixels(width * height, Ground);
+            const PixelBuffer target{pixels.data(), (int)width, (int)height, (int)width};
+            PmDrawText(target, PixelRect{0, 0, (int)width, (int)height}, PmOpenFont(font), x,
+                       baseline, text, (int)std::strlen(text), 0x000000);
+            if (pixels == shown) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(DialogTest, AnAccentedNameSurvivesTypingQuerySetAndDrawing) {
+    std::string queried, queriedBack;
+    std::vector<uint32_t> shown;
+    LONG width = 0, height = 0;
+    HeadlessType(T(100), "Jos\xC3\xA9");  // José in UTF-8
+    HeadlessType(T(150), "\xE2\x82\xAC"); // the euro sign has no place in code page 437
+    At(200, [&] {
+        char text[64];
+        WinQueryDlgItemText(seen.dialog, IdEntry, sizeof text, text);
+        queried = text;
+        WinSetDlgItemText(seen.dialog, IdShown, text);
+        WinQueryDlgItemText(seen.dialog, IdShown, sizeof text, text);
+        queriedBack = text;
+    });
+    At(300, [&] {
+        shown = Pixels(Item(IdShown), &width, &height);
+        WinDismissDlg(seen.dialog, DID_OK);
+    });
+    RunDialog();
+    EXPECT_EQ(queried, "Jos\x82"); // é is 0x82 in code page 437
+    EXPECT_EQ(queriedBack, "Jos\x82");
+    EXPECT_TRUE(DrawnAs(shown, width, height, "10.Helv", "Jos\x82"));
+    EXPECT_FALSE(DrawnAs(shown, width, height, "10.Helv", "Jose"));
+}
+
+TEST_F(DialogTest, TextIsDrawnInsideItsControlInItsColour) {
+    std::vector<uint32_t> inside;
+    std::vector<uint32_t> around;
+    At(300, [&] {
+        const HWND blue = Item(IdBlue);
+        RECTL r;
+        WinQueryWindowRect(blue, &r);
+        for (LONG y = -3; y < r.yTop + 3; ++y) {
+            for (LONG x = -3; x < r.xRight + 3; ++x) {
+                const bool in = x >= 0 && y >= 0 && x < r.xRight && y < r.yTop;
+                (in ? inside : around).push_back(HeadlessPixel(blue, x, y));
+            }
+        }
+        WinDismissDlg(seen.dialog, DID_OK);
+    });
+    RunDialog();
+    int ink = 0, solid = 0;
+    for (uint32_t p : inside) {
+        const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        if (p == (uint32_t)Ground) {
+            continue;
+        }
+        // Blue over the pale grey ground: red and green fall together, blue stays.
+        ++ink;
+        EXPECT_EQ(r, g) << std::hex << p;
+        EXPECT_GE(b, r) << std::hex << p;
+        solid += p == 0x0000FF;
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(solid, 0);
+    for (uint32_t p : around) {
+        EXPECT_EQ(p, (uint32_t)Ground) << std::hex << p;
+    }
+}
+
+} // namespace
