@@ -342,11 +342,12 @@ TEST(Icon, IsASmallPictureOfTheGameInFourPixelSquares) {
     }
     // The falling piece stands just right of the middle; the rest of the top
     // half is ground.
+    const uint32_t piece[3] = {Cyan, Red, Blue};
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 8; ++col) {
             uint32_t expected = PaleGray;
             if (col == 4 && row < 3) {
-                expected = (const uint32_t[]){Cyan, Red, Blue}[row];
+                expected = piece[row];
             }
             EXPECT_EQ(square(col, row), expected) << col << "," << row;
         }
