@@ -130,7 +130,11 @@ bool PmKeyMessage(const PmHostEvent& event, MPARAM* mp1, MPARAM* mp2) {
     bool alt = altDown[0] || altDown[1];
 
     USHORT flags = KC_SCANCODE;
+    USHORT vk = info.vk;
     USHORT ch = (UCHAR)(shift ? info.shifted : info.plain);
+    if (vk == VK_TAB && shift) {
+        vk = VK_BACKTAB;
+    }
     if (event.text[0] != '\0') {
         // The host's own idea of the character typed wins over the table.
         char converted[8];
@@ -138,7 +142,7 @@ bool PmKeyMessage(const PmHostEvent& event, MPARAM* mp1, MPARAM* mp2) {
             ch = (UCHAR)converted[0];
         }
     }
-    if (info.vk) {
+    if (vk) {
         flags |= KC_VIRTUALKEY;
     }
     if (ch) {
@@ -163,6 +167,6 @@ bool PmKeyMessage(const PmHostEvent& event, MPARAM* mp1, MPARAM* mp2) {
         flags |= KC_LONEKEY;
     }
     *mp1 = MPFROMLONG((ULONG)flags | (1u << 16) | ((ULONG)info.scan << 24));
-    *mp2 = MPFROM2SHORT(ch, info.vk);
+    *mp2 = MPFROM2SHORT(ch, vk);
     return true;
 }
