@@ -1,9 +1,18 @@
 // Menus: the tree built from a template, attributes through submenus, keyboard
 // navigation, and the WC_MENU windows on the headless host.
+#include "pm/platform/core.h"
+#include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/menu_model.h"
+#include "resources/resources.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -194,6 +203,397 @@ TEST(MenuKeysOnDisabledItems, AreSkippedAndCannotBeChosen) {
     action = MenuKeyDown(*bar, 0, 'n');
     EXPECT_EQ(action.kind, MenuChoose);
     EXPECT_EQ(action.id, 117);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The menu windows on a frame of the program's size, on the headless host.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Seen {
+    std::vector<std::pair<USHORT, USHORT>> commands; // id, source
+    std::vector<USHORT> keys;                        // virtual keys of WM_CHAR key-downs
+    int ticks = 0;
+};
+Seen seen;
+
+MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_COMMAND:
+            seen.commands.emplace_back(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
+            return MRFROMLONG(0);
+        case WM_CHAR:
+            if ((SHORT1FROMMP(mp1) & (KC_KEYUP | KC_VIRTUALKEY)) == KC_VIRTUALKEY) {
+                seen.keys.push_back(SHORT2FROMMP(mp2));
+            }
+            break;
+        case WM_TIMER:
+            ++seen.ticks;
+            break;
+        case WM_ERASEBACKGROUND:
+            return MRFROMLONG(FALSE);
+        case WM_PAINT: {
+            RECTL update{};
+            const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+            WinFillRect(hps, &update, CLR_DARKGRAY);
+            WinEndPaint(hps);
+            return MRFROMLONG(0);
+        }
+        default:
+            break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class MenuWindows : public testing::Test {
+  protected:
+    void SetUp() override {
+        seen = Seen{};
+        HeadlessReset();
+        InstallProgramResources();
+        hab = WinInitialize(0);
+        ASSERT_NE(hab, NULLHANDLE);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "MenuTestClient", ClientProc, CS_SIZEREDRAW, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_BORDER | FCF_TASKLIST | FCF_ICON;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MenuTestClient", "Trilith", 0,
+                                   NULLHANDLE, ID_MAINWND, &client);
+        ASSERT_NE(frame, NULLHANDLE);
+        // The frame of the program on Easy: a client of 160 x 420.
+        const LONG cx = 160 + 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
+        const LONG cy = 420 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
+                        WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) +
+                        2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
+        WinSetWindowPos(frame, HWND_TOP, 200, 20, cx, cy,
+                        SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+        menu = WinWindowFromID(frame, FID_MENU);
+        ASSERT_NE(menu, NULLHANDLE);
+        WinStartTimer(hab, client, 1, 50);
+    }
+
+    void TearDown() override {
+        HeadlessOnWait(nullptr);
+        WinDestroyWindow(frame);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        HeadlessReset();
+    }
+
+    // Runs the thread's message loop until the virtual clock reaches ms; `look`
+    // is called at every wait before that.
+    void RunUntil(uint32_t ms, std::function<void()> look = nullptr) {
+        bool quitting = false;
+        HeadlessOnWait([&] {
+            if (look) {
+                look();
+            }
+            if (!quitting && HeadlessNow() >= ms) {
+                quitting = true;
+                WinPostMsg(client, WM_QUIT, MPVOID, MPVOID);
+            }
+        });
+        QMSG qmsg{};
+        while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+            WinDispatchMsg(hab, &qmsg);
+        }
+        HeadlessOnWait(nullptr);
+    }
+
+    HWND SubmenuOf(USHORT id) {
+        MENUITEM item{};
+        WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&item));
+        return item.hwndSubMenu;
+    }
+
+    // A click at the middle of a menu item, wherever its menu window is.
+    void ClickItem(uint32_t atMs, USHORT id) {
+        MENUITEM item{};
+        RECTL rect{};
+        ASSERT_TRUE(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, TRUE), MPFROMP(&rect)));
+        HWND holder = menu;
+        for (USHORT sub : {USHORT(IDM_GAME), USHORT(IDM_LEVEL), USHORT(IDM_HELP)}) {
+            const HWND pullDown = SubmenuOf(sub);
+            if (pullDown != NULLHANDLE &&
+                WinSendMsg(pullDown, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&item))) {
+                holder = pullDown;
+            }
+        }
+        ClickAt(atMs, holder, (rect.xLeft + rect.xRight) / 2, (rect.yBottom + rect.yTop) / 2);
+    }
+
+    // A click at a point of a window (y up), sent as the host would.
+    void ClickAt(uint32_t atMs, HWND hwnd, LONG x, LONG y) {
+        int host = 0, sx = 0, sy = 0;
+        ASSERT_TRUE(PmSurfacePoint(hwnd, x, y, &host, &sx, &sy));
+        HeadlessClick(atMs, PmTopLevelOf(hwnd), sx, sy);
+    }
+
+    USHORT Attribute(USHORT id, BOOL searchSubmenus, USHORT mask) {
+        return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, searchSubmenus),
+                                       MPFROMSHORT(mask)));
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND frame = NULLHANDLE;
+    HWND client = NULLHANDLE;
+    HWND menu = NULLHANDLE;
+};
+
+const std::pair<USHORT, USHORT> FromMenu(USHORT id) {
+    return {id, CMDSRC_MENU};
+}
+
+TEST_F(MenuWindows, AttributesAreSetAndQueriedThroughSubmenus) {
+    // Sound lives in the Game pull-down: the bar finds it only when asked to search.
+    EXPECT_TRUE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_SOUND, TRUE),
+                           MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
+    EXPECT_EQ(Attribute(IDM_SOUND, TRUE, MIA_CHECKED), MIA_CHECKED);
+    EXPECT_EQ(Attribute(IDM_SOUND, FALSE, MIA_CHECKED), 0);
+    EXPECT_FALSE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_EASY, FALSE),
+                            MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
+    EXPECT_EQ(Attribute(IDM_EASY, TRUE, MIA_CHECKED), 0);
+    // Only the bits under the mask change, and only those are reported.
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_SOUND, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED | MIA_DISABLED));
+    EXPECT_EQ(Attribute(IDM_SOUND, TRUE, MIA_CHECKED | MIA_DISABLED), MIA_CHECKED);
+    EXPECT_EQ(Attribute(IDM_SOUND, TRUE, MIA_DISABLED), 0);
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_SOUND, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
+    EXPECT_EQ(Attribute(IDM_SOUND, TRUE, MIA_CHECKED), 0);
+    // Two levels down, and sent to the pull-down itself.
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_LEVEL0 + 5, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+    EXPECT_EQ(Attribute(IDM_LEVEL0 + 5, TRUE, 0xFFFF), MIA_CHECKED);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(SubmenuOf(IDM_GAME), MM_QUERYITEMATTR,
+                                      MPFROM2SHORT(IDM_LEVEL0 + 5, TRUE), MPFROMSHORT(0xFFFF))),
+              MIA_CHECKED);
+    EXPECT_EQ(Attribute(113, TRUE, 0xFFFF), 0);
+}
+
+TEST_F(MenuWindows, TheBarHoldsTheTemplatesItems) {
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 2);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), MPVOID)),
+              IDM_GAME);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(1), MPVOID)),
+              IDM_HELP);
+    EXPECT_EQ(static_cast<SHORT>(
+                  SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(2), MPVOID))),
+              MIT_ERROR);
+    const HWND game = SubmenuOf(IDM_GAME);
+    ASSERT_NE(game, NULLHANDLE);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(game, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 13);
+    EXPECT_EQ(WinQueryWindow(game, QW_OWNER), menu);
+    EXPECT_FALSE(WinIsWindowVisible(game));
+    char text[32];
+    EXPECT_EQ(SHORT1FROMMR(
+                  WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(IDM_PAUSE, 32), MPFROMP(text))),
+              12);
+    EXPECT_STREQ(text, "~Pause\tEnter");
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(IDM_PAUSE, 4), MPFROMP(text))),
+        3);
+    EXPECT_STREQ(text, "~Pa");
+}
+
+TEST_F(MenuWindows, KeysChooseAndGiveTheFocusBack) {
+    struct Case {
+        const char* name;
+        std::vector<PmHostKey> keys;
+        std::vector<std::pair<USHORT, USHORT>> commands;
+    };
+    const Case cases[] = {
+        {"F10, arrows, Enter",
+         {PmKeyF10, PmKeyDown, PmKeyDown, PmKeyDown, PmKeyReturn},
+         {FromMenu(IDM_PAUSE)}},
+        {"Right to Help, Down, Enter",
+         {PmKeyF10, PmKeyRight, PmKeyDown, PmKeyReturn},
+         {FromMenu(IDM_ABOUT)}},
+        {"nested Level by Right",
+         {PmKeyF10, PmKeyDown, PmKeyDown, PmKeyRight, PmKeyUp, PmKeyKeypadEnter},
+         {FromMenu(IDM_LEVEL0 + 9)}},
+        {"mnemonics G, S", {PmKeyF10, PmKeyG, PmKeyS}, {FromMenu(IDM_SOUND)}},
+        {"shared mnemonic H twice, Enter",
+         {PmKeyF10, PmKeyG, PmKeyH, PmKeyH, PmKeyReturn},
+         {FromMenu(IDM_HIGHSCORES)}},
+        {"Esc closes without a command", {PmKeyF10, PmKeyDown, PmKeyEscape, PmKeyEscape}, {}},
+        {"F10 again leaves", {PmKeyF10, PmKeyDown, PmKeyF10}, {}},
+        {"a lone Alt opens", {PmKeyLeftAlt, PmKeyH, PmKeyA}, {FromMenu(IDM_ABOUT)}},
+    };
+    uint32_t at = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.commands.clear();
+        seen.keys.clear();
+        for (PmHostKey key : c.keys) {
+            HeadlessPress(at += 50, key);
+        }
+        // Then Space, which must reach the client again.
+        HeadlessPress(at += 50, PmKeySpace);
+        RunUntil(at += 50);
+        EXPECT_EQ(seen.commands, c.commands);
+        // The client saw the key that opened the menu, then Space, nothing between.
+        EXPECT_EQ(seen.keys.size(), 2u);
+        EXPECT_EQ(seen.keys.back(), VK_SPACE);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+        EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    }
+}
+
+TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
+    // A click on a bar item opens its pull-down, a click on an item chooses it.
+    ClickItem(100, IDM_GAME);
+    RunUntil(150);
+    const HWND game = SubmenuOf(IDM_GAME);
+    EXPECT_TRUE(WinIsWindowVisible(game));
+    ClickItem(200, IDM_SOUND);
+    RunUntil(250);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_SOUND)}));
+    EXPECT_FALSE(WinIsWindowVisible(game));
+
+    // A click outside every menu closes them all and chooses nothing.
+    seen.commands.clear();
+    ClickItem(300, IDM_GAME);
+    ClickAt(350, client, 80, 100);
+    RunUntil(400);
+    EXPECT_FALSE(WinIsWindowVisible(game));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+
+    // A second click on the bar item closes its pull-down; separators choose nothing.
+    ClickItem(450, IDM_GAME);
+    ClickItem(500, IDM_SEPARATOR);
+    RunUntil(520);
+    EXPECT_TRUE(WinIsWindowVisible(game));
+    ClickItem(550, IDM_GAME);
+    RunUntil(600);
+    EXPECT_FALSE(WinIsWindowVisible(game));
+    EXPECT_TRUE(seen.commands.empty());
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+TEST_F(MenuWindows, HoverSwitchesPullDownsAndOpensSubmenus) {
+    ClickItem(100, IDM_GAME);
+    RunUntil(150);
+    RECTL help{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), MPFROMP(&help));
+    int host = 0, sx = 0, sy = 0;
+    PmSurfacePoint(menu, help.xLeft + 3, 3, &host, &sx, &sy);
+    HeadlessMouse(200, frame, PmEventMouseMove, sx, sy);
+    RunUntil(250);
+    EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));
+
+    // Hovering back opens Game again; a click there now closes it, as a
+    // second click does.
+    PmSurfacePoint(menu, 5, 3, &host, &sx, &sy);
+    HeadlessMouse(300, frame, PmEventMouseMove, sx, sy);
+    RunUntil(350);
+    EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));
+    ClickItem(400, IDM_LEVEL); // a submenu item opens its submenu and stays open
+    RunUntil(450);
+    const HWND level = SubmenuOf(IDM_LEVEL);
+    EXPECT_TRUE(WinIsWindowVisible(level));
+    // Beside its item, overlapping the Game pull-down a little.
+    POINTL levelAt{0, 0}, gameRight{0, 0};
+    WinMapWindowPoints(level, HWND_DESKTOP, &levelAt, 1);
+    RECTL gameRect{};
+    WinQueryWindowRect(SubmenuOf(IDM_GAME), &gameRect);
+    gameRight.x = gameRect.xRight;
+    WinMapWindowPoints(SubmenuOf(IDM_GAME), HWND_DESKTOP, &gameRight, 1);
+    EXPECT_LT(levelAt.x, gameRight.x);
+    EXPECT_GT(levelAt.x, gameRight.x - 10);
+    ClickItem(500, IDM_LEVEL0 + 3);
+    RunUntil(550);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_LEVEL0 + 3)}));
+    EXPECT_FALSE(WinIsWindowVisible(level));
+}
+
+TEST_F(MenuWindows, TimersTickWhileAPullDownIsOpen) {
+    ClickItem(100, IDM_GAME);
+    int ticksAtOpen = -1;
+    bool stayedOpen = true;
+    RunUntil(1100, [&] {
+        const uint32_t now = HeadlessNow();
+        if (now >= 150 && ticksAtOpen < 0) {
+            ticksAtOpen = seen.ticks;
+        }
+        if (now >= 150) {
+            stayedOpen = stayedOpen && WinIsWindowVisible(SubmenuOf(IDM_GAME));
+        }
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_GE(seen.ticks - ticksAtOpen, 18); // about one every 50 ms over 950 ms
+}
+
+// What the screen shows: every visible top-level window at its place, in
+// stacking order, on a dark ground, as a PNG file.
+bool WriteScreenPng(const std::string& path) {
+    const std::vector<HeadlessWindow> windows = HeadlessWindows();
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (const HeadlessWindow& w : windows) {
+        if (w.visible) {
+            left = std::min(left, w.x);
+            top = std::min(top, w.y);
+            right = std::max(right, w.x + w.width);
+            bottom = std::max(bottom, w.y + w.height);
+        }
+    }
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    const int margin = 8;
+    const int width = right - left + 2 * margin;
+    const int height = bottom - top + 2 * margin;
+    std::vector<uint32_t> canvas(static_cast<size_t>(width) * height, 0xFF303030u);
+    for (const HeadlessWindow& w : windows) {
+        if (!w.visible) {
+            continue;
+        }
+        HWND hwnd = NULLHANDLE;
+        for (HWND candidate = WinQueryWindow(HWND_DESKTOP, QW_TOP); candidate != NULLHANDLE;
+             candidate = WinQueryWindow(candidate, QW_NEXT)) {
+            if (PmHostWindowOf(candidate) == w.id) {
+                hwnd = candidate;
+            }
+        }
+        const PixelBuffer screen = HeadlessScreen(hwnd);
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) {
+                const int cx = w.x - left + margin + x;
+                const int cy = w.y - top + margin + y;
+                canvas[static_cast<size_t>(cy) * width + cx] =
+                    0xFF000000u | screen.pixels[static_cast<size_t>(y) * screen.stride + x];
+            }
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_BGRA;
+    return png_image_write_to_file(&image, path.c_str(), 0, canvas.data(), 0, nullptr) != 0;
+}
+
+TEST_F(MenuWindows, PictureOfTheGamePullDown) {
+    // As the program starts: sound off, Easy checked.
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_EASY, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+    HeadlessPress(100, PmKeyF10);
+    HeadlessPress(150, PmKeyDown);
+    HeadlessPress(200, PmKeyDown);
+    HeadlessPress(250, PmKeyDown);
+    RunUntil(300);
+    ASSERT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    const std::string path =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "menu-game.png").string();
+    EXPECT_TRUE(WriteScreenPng(path)) << path;
+    HeadlessPress(350, PmKeyEscape);
+    HeadlessPress(400, PmKeyEscape);
+    RunUntil(450);
 }
 
 } // namespace
