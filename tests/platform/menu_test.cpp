@@ -217,6 +217,7 @@ struct Seen {
     std::vector<std::pair<USHORT, USHORT>> commands; // id, source
     std::vector<USHORT> keys;                        // virtual keys of WM_CHAR key-downs
     int ticks = 0;
+    int paints = 0;
 };
 Seen seen;
 
@@ -237,6 +238,7 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(FALSE);
         case WM_PAINT: {
             RECTL update{};
+            ++seen.paints;
             const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
             WinFillRect(hps, &update, CLR_DARKGRAY);
             WinEndPaint(hps);
@@ -465,6 +467,9 @@ TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     // A second click on the bar item closes its pull-down; separators choose nothing.
     ClickItem(450, IDM_GAME);
     ClickItem(500, IDM_SEPARATOR);
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_PAUSE, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    ClickItem(510, IDM_PAUSE);
     RunUntil(520);
     EXPECT_TRUE(WinIsWindowVisible(game));
     ClickItem(550, IDM_GAME);
@@ -472,6 +477,36 @@ TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     EXPECT_FALSE(WinIsWindowVisible(game));
     EXPECT_TRUE(seen.commands.empty());
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+
+    // A pull-down opened by the mouse takes keys too.
+    ClickItem(650, IDM_GAME);
+    HeadlessPress(700, PmKeyDown);
+    HeadlessPress(750, PmKeyReturn);
+    RunUntil(800);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_NEW)}));
+}
+
+TEST_F(MenuWindows, PullDownsStayOnTheScreen) {
+    // The frame at the right edge: Game moves left to fit, Level opens on the left of it.
+    const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    WinSetWindowPos(frame, HWND_TOP, screenWidth - 120, 20, 0, 0, SWP_MOVE);
+    HeadlessPress(100, PmKeyF10);
+    HeadlessPress(150, PmKeyDown);
+    HeadlessPress(200, PmKeyDown);
+    HeadlessPress(250, PmKeyRight);
+    RunUntil(300);
+    const HWND game = SubmenuOf(IDM_GAME);
+    const HWND level = SubmenuOf(IDM_LEVEL);
+    ASSERT_TRUE(WinIsWindowVisible(level));
+    RECTL gameRect{}, levelRect{};
+    WinQueryWindowRect(game, &gameRect);
+    WinQueryWindowRect(level, &levelRect);
+    WinMapWindowPoints(game, HWND_DESKTOP, reinterpret_cast<POINTL*>(&gameRect), 2);
+    WinMapWindowPoints(level, HWND_DESKTOP, reinterpret_cast<POINTL*>(&levelRect), 2);
+    EXPECT_EQ(gameRect.xRight, screenWidth);
+    EXPECT_LT(levelRect.xLeft, gameRect.xLeft);
+    EXPECT_GT(levelRect.xRight, gameRect.xLeft); // overlapping a little
+    EXPECT_GE(levelRect.yBottom, 0);
 }
 
 TEST_F(MenuWindows, HoverSwitchesPullDownsAndOpensSubmenus) {
@@ -512,9 +547,10 @@ TEST_F(MenuWindows, HoverSwitchesPullDownsAndOpensSubmenus) {
     EXPECT_FALSE(WinIsWindowVisible(level));
 }
 
-TEST_F(MenuWindows, TimersTickWhileAPullDownIsOpen) {
+TEST_F(MenuWindows, TimersAndPaintsGoOnWhileAPullDownIsOpen) {
     ClickItem(100, IDM_GAME);
     int ticksAtOpen = -1;
+    int paintsAsked = -1;
     bool stayedOpen = true;
     RunUntil(1100, [&] {
         const uint32_t now = HeadlessNow();
@@ -524,8 +560,13 @@ TEST_F(MenuWindows, TimersTickWhileAPullDownIsOpen) {
         if (now >= 150) {
             stayedOpen = stayedOpen && WinIsWindowVisible(SubmenuOf(IDM_GAME));
         }
+        if (now >= 500 && paintsAsked < 0) {
+            paintsAsked = seen.paints;
+            WinInvalidateRect(client, nullptr, FALSE);
+        }
     });
     EXPECT_TRUE(stayedOpen);
+    EXPECT_GT(seen.paints, paintsAsked);
     EXPECT_GE(seen.ticks - ticksAtOpen, 18); // about one every 50 ms over 950 ms
 }
 
