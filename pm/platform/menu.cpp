@@ -64,8 +64,10 @@ void LayoutBarWindow(MenuNode& bar) {
 // A pull-down's window: made on first use, owned by the menu that opens it.
 HWND PullDownWindow(MenuNode& menu, MenuBarState& state) {
     if (menu.hwnd == NULLHANDLE) {
+        MenuNode& parent = *menu.parent;
+        const HWND owner = parent.bar ? parent.hwnd : PullDownWindow(parent, state);
         const HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, menu.cx, menu.cy,
-                                          menu.parent->hwnd, HWND_TOP, 0, nullptr, nullptr);
+                                          owner, HWND_TOP, 0, nullptr, nullptr);
         if (MenuWindow* data = WindowData(hwnd)) {
             data->node = &menu;
             data->bar = &state;
@@ -252,8 +254,8 @@ void Point(MenuNode& menu, int index) {
 
 void OnButtonDown(MenuBarState& state, MenuNode* menu, int index) {
     MenuNode& bar = *state.root;
-    if (menu == nullptr || (menu->bar && index < 0)) {
-        LeaveMenuMode(state, true); // a click outside every open menu
+    if (menu == nullptr || (menu->bar && (index < 0 || !IsSelectable(bar.items[index])))) {
+        LeaveMenuMode(state, true); // a click outside every open menu, or on nothing to open
         return;
     }
     if (menu->bar) {
@@ -263,9 +265,8 @@ void OnButtonDown(MenuBarState& state, MenuNode* menu, int index) {
         }
         EnterMenuMode(state);
         CloseSubmenusBelow(bar);
-        bar.highlighted = IsSelectable(bar.items[index]) ? index : -1;
-        OpenHighlightedSubmenu(bar, false);
-        state.pressedOnPlainBarItem = bar.highlighted >= 0 && !bar.submenuOpen;
+        bar.highlighted = index;
+        state.pressedOnPlainBarItem = !OpenHighlightedSubmenu(bar, false);
     } else {
         Point(*menu, index);
     }

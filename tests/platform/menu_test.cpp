@@ -384,10 +384,14 @@ TEST_F(MenuWindows, TheBarHoldsTheTemplatesItems) {
     EXPECT_EQ(static_cast<SHORT>(
                   SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(2), MPVOID))),
               MIT_ERROR);
+    // Asked for first, the nested Level menu still hangs from the Game pull-down.
+    const HWND level = SubmenuOf(IDM_LEVEL);
     const HWND game = SubmenuOf(IDM_GAME);
     ASSERT_NE(game, NULLHANDLE);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(game, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 13);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(level, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 10);
     EXPECT_EQ(WinQueryWindow(game, QW_OWNER), menu);
+    EXPECT_EQ(WinQueryWindow(level, QW_OWNER), game);
     EXPECT_FALSE(WinIsWindowVisible(game));
     char text[32];
     EXPECT_EQ(SHORT1FROMMR(
