@@ -1,10 +1,12 @@
 // WC_STATIC: text, group boxes and icons. Statics only draw; they never
 // take the focus or the mouse.
 #include "pm/platform/control.h"
+#include "pm/platform/core.h"
 
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,27 @@ void DrawText(HPS hps, HWND hwnd, RECTL rect, ULONG flags) {
     if (!text.empty()) {
         WinDrawText(hps, -1, text.c_str(), &rect, PmControlForeground(hwnd, DialogText),
                     DialogGround, flags);
+    }
+}
+
+// A group box frames other controls, and siblings are not clipped from each
+// other: it fills its ground only where none of them lies.
+void FillAroundSiblings(HPS hps, HWND hwnd, const RECTL& rect) {
+    std::vector<PmBox> ground{PmBox{rect.xLeft, rect.yBottom, rect.xRight, rect.yTop}};
+    const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+    for (HWND sibling = WinQueryWindow(parent, QW_TOP); sibling != NULLHANDLE;
+         sibling = WinQueryWindow(sibling, QW_NEXT)) {
+        if (sibling == hwnd || !WinIsWindowVisible(sibling)) {
+            continue;
+        }
+        RECTL r;
+        WinQueryWindowRect(sibling, &r);
+        POINTL corners[2] = {{r.xLeft, r.yBottom}, {r.xRight, r.yTop}};
+        WinMapWindowPoints(sibling, hwnd, corners, 2);
+        PmRegionSubtract(ground, PmBox{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+    }
+    for (const PmBox& b : ground) {
+        PmFillBox(hps, b.x0, b.y0, b.x1, b.y1, DialogGround);
     }
 }
 
@@ -64,8 +87,12 @@ void Paint(HWND hwnd) {
     const HPS hps = PmBeginControlPaint(hwnd);
     RECTL rect;
     WinQueryWindowRect(hwnd, &rect);
-    PmFillBox(hps, rect.xLeft, rect.yBottom, rect.xRight, rect.yTop, DialogGround);
     const ULONG style = PmControlStyle(hwnd);
+    if ((style & StaticKindMask) == SS_GROUPBOX) {
+        FillAroundSiblings(hps, hwnd, rect);
+    } else {
+        PmFillBox(hps, rect.xLeft, rect.yBottom, rect.xRight, rect.yTop, DialogGround);
+    }
     switch (style & StaticKindMask) {
         case SS_TEXT:
             DrawText(hps, hwnd, rect, style & TextFlags);

@@ -263,6 +263,8 @@ BOOL WinDismissDlg(HWND hwnd, ULONG result) {
     dialog->dismissed = true;
     dialog->result = result;
     WinShowWindow(hwnd, FALSE);
+    // Wakes the modal loop when the call came from outside its messages.
+    WinPostMsg(hwnd, WM_NULL, MPVOID, MPVOID);
     return TRUE;
 }
 

@@ -116,8 +116,12 @@ class DialogTest : public ::testing::Test {
         HeadlessReset();
     }
 
-    // Runs fn once, at the first wait at least `ms` after the start.
-    void At(uint32_t ms, std::function<void()> fn) { observers.push_back({T(ms), fn, false}); }
+    // Runs fn once, at the first wait at least `ms` after the start. A lone
+    // Shift release wakes the program then, which nothing acts on.
+    void At(uint32_t ms, std::function<void()> fn) {
+        observers.push_back({T(ms), fn, false});
+        HeadlessKey(T(ms), PmKeyLeftShift, PmEventKeyUp);
+    }
     uint32_t T(uint32_t ms) const { return start + ms; }
 
     ULONG RunDialog() {
@@ -315,6 +319,46 @@ TEST_F(DialogTest, TheOwnerKeepsItsTimerButNotTheKeyboardWhileTheDialogIsOpen) {
     // Afterwards the owner is enabled again, has the focus back and gets keys.
     EXPECT_TRUE(WinIsWindowEnabled(client));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+TEST_F(DialogTest, AQuitEndsTheDialogAndStillReachesTheOuterLoop) {
+    At(100, [] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+    EXPECT_EQ(RunDialog(), (ULONG)DID_ERROR);
+    EXPECT_FALSE(WinIsWindow(hab, seen.dialog));
+    EXPECT_TRUE(WinIsWindowEnabled(client));
+    QMSG qmsg;
+    EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+    EXPECT_EQ(qmsg.msg, (ULONG)WM_QUIT);
+}
+
+TEST_F(DialogTest, TheCursorBlinksWhileTheFieldHasTheFocusAndRestsWhenIdle) {
+    WinStopTimer(hab, client, 1); // only the field's own timer is left
+    std::vector<uint32_t> cursor;
+    std::vector<bool> timerDue;
+    auto look = [&] {
+        const HWND entry = Item(IdEntry);
+        RECTL r;
+        WinQueryWindowRect(entry, &r);
+        char text[8];
+        const LONG length = WinQueryWindowText(entry, sizeof text, text);
+        // The cursor stands after the text, inside the 3-pixel margin.
+        const LONG x = 3 + PmTextWidth(PmOpenFont("10.Helv"), text, length);
+        cursor.push_back(HeadlessPixel(entry, x, r.yTop / 2));
+        uint32_t deadline;
+        timerDue.push_back(PmNextTimerDeadline(&deadline));
+    };
+    At(250, look);
+    At(750, look);
+    At(1250, look);
+    At(15000, look);
+    HeadlessType(T(15100), "a");
+    At(15200, look);
+    HeadlessPress(T(15300), PmKeyEscape);
+    RunDialog();
+    const uint32_t black = 0x000000, white = 0xFFFFFF;
+    EXPECT_EQ(cursor, (std::vector<uint32_t>{black, white, black, black, black}));
+    // Idle for seconds: no timer left at all, until the next key.
+    EXPECT_EQ(timerDue, (std::vector<bool>{true, true, true, false, true}));
 }
 
 TEST_F(DialogTest, QueryDlgItemTextCopiesAtMostSizeMinusOneAndTerminates) {
