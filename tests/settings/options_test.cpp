@@ -165,6 +165,10 @@ struct InsertCase {
     int rank;
 };
 
+void PrintTo(const InsertCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class InsertScoreCases : public InTempDirectory,
                          public ::testing::WithParamInterface<InsertCase> {};
 

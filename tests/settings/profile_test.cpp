@@ -98,7 +98,7 @@ TEST_F(Profile, SavingKeepsEveryOtherApplicationAndKey) {
     profile::SetValue(contents, "Trilith", "Before", Text("b").data(), 1);
     profile::SetValue(contents, "Trilith", "Options", Text("old").data(), 3);
     profile::SetValue(contents, "Trilith", "After", nullptr, 0);
-    profile::SetValue(contents, "Omega", "text", Text("kept\0here").data(), 9);
+    profile::SetValue(contents, "Omega", "text", Text(std::string("kept\0here", 9)).data(), 9);
     WriteBytes("Trilith.INI", profile::Serialize(contents));
 
     options.sound = 1;
@@ -126,6 +126,10 @@ struct Damage {
     const char* what;
     std::function<void(Bytes&)> apply;
 };
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.what;
+}
 
 class DamagedProfile : public InTempDirectory, public ::testing::WithParamInterface<Damage> {};
 
@@ -189,6 +193,10 @@ struct Variant {
     std::function<void(Bytes&)> apply;
     std::string value;
 };
+
+void PrintTo(const Variant& variant, std::ostream* out) {
+    *out << variant.what;
+}
 
 class ForeignProfile : public InTempDirectory, public ::testing::WithParamInterface<Variant> {};
 
