@@ -663,10 +663,19 @@ MRESULT WinSendDlgItemMsg(HWND dialog, ULONG itemId, ULONG msg, MPARAM mp1, MPAR
 // Calls: profiles
 // ---------------------------------------------------------------------------
 
+// Profile files in the OS/2 layout. The name is used as given (a bare name is
+// in the current directory); a missing file is created, and one that is not a
+// readable profile is renamed to "<name>.bad" and started afresh. Any anchor
+// block is accepted, NULLHANDLE too.
 HINI PrfOpenProfile(HAB hab, PCSZ fileName);
 BOOL PrfCloseProfile(HINI profile);
+// Copies at most *bufferLength bytes of the value (the first ones, when it is
+// longer) and sets *bufferLength to the bytes copied. FALSE when there is no
+// such value.
 BOOL PrfQueryProfileData(HINI profile, PCSZ application, PCSZ key, PVOID buffer,
                          PULONG bufferLength);
+// Replaces the value (at most 65535 bytes), keeping every other application
+// and key; the file is replaced atomically. FALSE when it could not be written.
 BOOL PrfWriteProfileData(HINI profile, PCSZ application, PCSZ key, const void* data,
                          ULONG dataLength);
 
