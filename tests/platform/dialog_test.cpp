@@ -1,6 +1,7 @@
 // Modal dialogs on the headless host: focus, keys, results, the loop that
 // keeps the owner's timer going, control texts and how they are drawn.
 #include "pm/platform/core.h"
+#include "pm/platform/dialog_layout.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
@@ -359,6 +360,52 @@ TEST_F(DialogTest, TheCursorBlinksWhileTheFieldHasTheFocusAndRestsWhenIdle) {
     EXPECT_EQ(cursor, (std::vector<uint32_t>{black, white, black, black, black}));
     // Idle for seconds: no timer left at all, until the next key.
     EXPECT_EQ(timerDue, (std::vector<bool>{true, true, true, false, true}));
+}
+
+TEST_F(DialogTest, TheDialogStandsAtItsTemplatePlaceFromTheOwner) {
+    POINTL dialogAt{-1, -1}, clientAt{0, 0};
+    LONG height = 0;
+    At(50, [&] {
+        RECTL r;
+        WinQueryWindowRect(seen.dialog, &r);
+        height = r.yTop;
+        dialogAt = POINTL{0, 0};
+        WinMapWindowPoints(seen.dialog, HWND_DESKTOP, &dialogAt, 1);
+        WinMapWindowPoints(client, HWND_DESKTOP, &clientAt, 1);
+        WinDismissDlg(seen.dialog, DID_OK);
+    });
+    RunDialog();
+    EXPECT_EQ(dialogAt.x, clientAt.x + PmDialogUnitsToPixelsX(10));
+    EXPECT_EQ(dialogAt.y, clientAt.y + PmDialogUnitsToPixelsY(10));
+    // The host's title strip comes on top of the template's height.
+    EXPECT_EQ(height, PmDialogUnitsToPixelsY(100) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
+}
+
+TEST(DialogPlacement, TheFrameIsKeptOnTheScreen) {
+    const DialogTemplate dialog{437, 1, "", 0, 0, 10, 10, 100, 50, nullptr, 0};
+    const LONG cx = PmDialogUnitsToPixelsX(100);
+    const LONG cy = PmDialogUnitsToPixelsY(50) + 22;
+    const LONG dx = PmDialogUnitsToPixelsX(10), dy = PmDialogUnitsToPixelsY(10);
+    struct Case {
+        const char* what;
+        POINTL owner;
+        LONG screenCx, screenCy;
+        POINTL expected;
+    };
+    const Case cases[] = {
+        {"on the screen", {100, 100}, 1280, 1024, {100 + dx, 100 + dy}},
+        {"past the right edge", {1250, 100}, 1280, 1024, {1280 - cx, 100 + dy}},
+        {"past the top", {100, 1000}, 1280, 1024, {100 + dx, 1024 - cy}},
+        {"below and left of it", {-500, -500}, 1280, 1024, {0, 0}},
+        {"larger than the screen keeps its top left", {50, 50}, cx - 10, cy - 10, {0, -10}},
+    };
+    for (const Case& c : cases) {
+        const RECTL r = PmDialogFrameRect(dialog, c.owner, 22, c.screenCx, c.screenCy);
+        EXPECT_EQ(r.xLeft, c.expected.x) << c.what;
+        EXPECT_EQ(r.yBottom, c.expected.y) << c.what;
+        EXPECT_EQ(r.xRight - r.xLeft, cx) << c.what;
+        EXPECT_EQ(r.yTop - r.yBottom, cy) << c.what;
+    }
 }
 
 TEST_F(DialogTest, QueryDlgItemTextCopiesAtMostSizeMinusOneAndTerminates) {
