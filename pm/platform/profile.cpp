@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -26,12 +25,11 @@ struct OpenProfile {
     std::string name;
 };
 
-std::mutex handlesLock;
+// Like the rest of the layer, used from the one thread that owns the queue.
 std::map<HINI, OpenProfile> handles;
 HINI lastHandle = NULLHANDLE;
 
 bool Find(HINI handle, OpenProfile& out) {
-    std::lock_guard<std::mutex> lock(handlesLock);
     auto found = handles.find(handle);
     if (found == handles.end())
         return false;
@@ -77,14 +75,12 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
         close(open.directory);
         return NULLHANDLE;
     }
-    std::lock_guard<std::mutex> lock(handlesLock);
     HINI handle = ++lastHandle;
     handles[handle] = open;
     return handle;
 }
 
 BOOL PrfCloseProfile(HINI handle) {
-    std::lock_guard<std::mutex> lock(handlesLock);
     auto found = handles.find(handle);
     if (found == handles.end())
         return FALSE;
@@ -124,6 +120,9 @@ BOOL PrfWriteProfileData(HINI handle, PCSZ application, PCSZ key, const void* da
     if (!Current(open, contents))
         return FALSE;
     profile::SetValue(contents, application, key, static_cast<const uint8_t*>(data), dataLength);
-    return profile::ReplaceFile(open.directory, open.name, profile::Serialize(contents)) ? TRUE
-                                                                                         : FALSE;
+    std::vector<uint8_t> bytes = profile::Serialize(contents);
+    // A file too large to be read back would be set aside by the next open.
+    if (bytes.size() > profile::MaxFileSize)
+        return FALSE;
+    return profile::ReplaceFile(open.directory, open.name, bytes) ? TRUE : FALSE;
 }
