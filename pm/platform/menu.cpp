@@ -21,7 +21,7 @@ namespace {
 struct MenuBarState {
     std::unique_ptr<MenuNode> root;
     bool active = false;                // menu mode
-    HWND focusBefore = NULLHANDLE;      // given the focus back when menu mode ends
+    HWND focusBefore = NULLHANDLE;      // where the keyboard goes when menu mode ends
     bool pressedOnPlainBarItem = false; // a bar item without submenu chooses on release
 };
 
@@ -152,6 +152,18 @@ void EnterMenuMode(MenuBarState& state) {
     WinSetCapture(HWND_DESKTOP, bar);
 }
 
+// The keyboard goes back to the window that had it before menu mode, or to
+// the frame's client when that one has gone.
+void GiveFocusBack(MenuBarState& state) {
+    HWND target = state.focusBefore;
+    if (!WinIsWindow(WinQueryAnchorBlock(HWND_DESKTOP), target)) {
+        target = WinWindowFromID(WinQueryWindow(state.root->hwnd, QW_OWNER), FID_CLIENT);
+    }
+    if (target != NULLHANDLE) {
+        WinSetFocus(HWND_DESKTOP, target);
+    }
+}
+
 // Ends menu mode; restoreFocus gives the keyboard back to the window that
 // had it, unless it has gone meanwhile.
 void LeaveMenuMode(MenuBarState& state, bool restoreFocus) {
@@ -165,10 +177,9 @@ void LeaveMenuMode(MenuBarState& state, bool restoreFocus) {
     if (WinQueryCapture(HWND_DESKTOP) == state.root->hwnd) {
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     }
-    if (restoreFocus && WinIsWindow(WinQueryAnchorBlock(HWND_DESKTOP), state.focusBefore)) {
-        WinSetFocus(HWND_DESKTOP, state.focusBefore);
+    if (restoreFocus) {
+        GiveFocusBack(state);
     }
-    state.focusBefore = NULLHANDLE;
 }
 
 // Ends menu mode and hands the command to the bar's owner, the frame, which
@@ -478,9 +489,14 @@ MRESULT MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_MOUSEMOVE:
             return OnMouse(state, hwnd, msg, mp1);
         case WM_SETFOCUS:
-            // Someone else took the keyboard: menu mode is over.
-            if (SHORT1FROMMP(mp2) == FALSE && window->node->bar) {
-                LeaveMenuMode(state, false);
+            if (window->node->bar) {
+                if (SHORT1FROMMP(mp2) == FALSE) {
+                    LeaveMenuMode(state, false); // someone else took the keyboard
+                } else if (!state.active) {
+                    // Handed back to the bar after menu mode ended, by a dialog
+                    // that had come up meanwhile or by the frame: pass it on.
+                    GiveFocusBack(state);
+                }
             }
             return MRFROMLONG(FALSE);
         default:

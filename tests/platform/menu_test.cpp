@@ -234,6 +234,9 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_TIMER:
             ++seen.ticks;
             break;
+        case WM_USER: // a dialog that comes up by itself, as the high-score entry does
+            WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, IDD_ABOUT, nullptr);
+            return MRFROMLONG(0);
         case WM_ERASEBACKGROUND:
             return MRFROMLONG(FALSE);
         case WM_PAINT: {
@@ -488,6 +491,29 @@ TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     HeadlessPress(750, PmKeyReturn);
     RunUntil(800);
     EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_NEW)}));
+}
+
+TEST_F(MenuWindows, ADialogTakingTheFocusEndsMenuMode) {
+    HeadlessPress(100, PmKeyF10);
+    HeadlessPress(150, PmKeyDown);
+    HeadlessPress(250, PmKeyEscape); // to the dialog
+    HeadlessPress(350, PmKeySpace);
+    bool posted = false;
+    bool dialogSawTheMenuClosed = false;
+    RunUntil(400, [&] {
+        if (HeadlessNow() >= 175 && !posted) {
+            posted = true;
+            WinPostMsg(client, WM_USER, MPVOID, MPVOID);
+        } else if (posted && HeadlessNow() >= 200 && HeadlessNow() < 250) {
+            dialogSawTheMenuClosed = !WinIsWindowVisible(SubmenuOf(IDM_GAME)) &&
+                                     WinQueryCapture(HWND_DESKTOP) == NULLHANDLE;
+        }
+    });
+    EXPECT_TRUE(dialogSawTheMenuClosed);
+    // The dialog gave the keyboard back to the bar, which passed it on.
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+    EXPECT_EQ(seen.keys.back(), VK_SPACE);
+    EXPECT_EQ(seen.keys.size(), 2u); // F10, Space
 }
 
 TEST_F(MenuWindows, PullDownsStayOnTheScreen) {
