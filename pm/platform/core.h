@@ -95,8 +95,13 @@ bool PmSurfacePoint(HWND hwnd, LONG x, LONG y, int* hostWindow, int* sx, int* sy
 int PmHostWindowOf(HWND topLevel);
 
 // Region lists (region.cpp): disjoint boxes.
-bool PmBoxEmpty(const PmBox& b);
-PmBox PmIntersect(const PmBox& a, const PmBox& b);
+inline bool PmBoxEmpty(const PmBox& b) {
+    return b.x0 >= b.x1 || b.y0 >= b.y1;
+}
+inline PmBox PmIntersect(const PmBox& a, const PmBox& b) {
+    return PmBox{a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
+                 a.y1 < b.y1 ? a.y1 : b.y1};
+}
 void PmRegionAdd(std::vector<PmBox>& region, const PmBox& box);
 // Removes box from every box of the list, splitting them.
 void PmRegionSubtract(std::vector<PmBox>& region, const PmBox& box);

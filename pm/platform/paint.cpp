@@ -180,19 +180,30 @@ void Fill(Space& s, const PmBox& surfaceBox, uint32_t rgb) {
 }
 
 // Copies bitmap pixels so that bitmap pixel (bx, by) (top-down) lands on
-// surface pixel (left, top).
-void Blit(Space& s, const PmBitmap& bm, int bx, int by, const PmBox& surfaceBox) {
+// the top-left pixel of surfaceBox. Tiles are narrow: rows are copied in
+// 16-byte steps inline, not by a library call per row (which the compiler
+// would otherwise make of the loop).
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void
+Blit(Space& s, const PmBitmap& bm, int bx, int by, const PmBox& surfaceBox) {
     for (const PmBox& c : s.clip) {
         PmBox b = PmIntersect(c, surfaceBox);
         if (PmBoxEmpty(b)) {
             continue;
         }
         int width = b.x1 - b.x0;
+        const uint32_t* from = bm.pixels.data() + (size_t)(by + b.y0 - surfaceBox.y0) * bm.width +
+                               bx + (b.x0 - surfaceBox.x0);
+        uint32_t* to = s.surface.pixels + (size_t)b.y0 * s.surface.stride + b.x0;
         for (int y = b.y0; y < b.y1; ++y) {
-            const uint32_t* from = bm.pixels.data() + (size_t)(by + y - surfaceBox.y0) * bm.width +
-                                   bx + (b.x0 - surfaceBox.x0);
-            uint32_t* to = s.surface.pixels + (size_t)y * s.surface.stride + b.x0;
-            std::memcpy(to, from, sizeof(uint32_t) * width);
+            int i = 0;
+            for (; i + 4 <= width; i += 4) {
+                std::memcpy(to + i, from + i, 16);
+            }
+            for (; i < width; ++i) {
+                to[i] = from[i];
+            }
+            from += bm.width;
+            to += s.surface.stride;
         }
         s.drawn = true;
     }

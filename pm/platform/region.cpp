@@ -3,15 +3,6 @@
 
 #include <algorithm>
 
-bool PmBoxEmpty(const PmBox& b) {
-    return b.x0 >= b.x1 || b.y0 >= b.y1;
-}
-
-PmBox PmIntersect(const PmBox& a, const PmBox& b) {
-    return PmBox{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-                 std::min(a.y1, b.y1)};
-}
-
 namespace {
 
 // Appends the parts of a outside b (up to four).
