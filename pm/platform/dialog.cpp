@@ -276,7 +276,8 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_COMMAND: {
             const USHORT command = SHORT1FROMMP(mp1);
-            if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON || command == DID_CANCEL) {
+            if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON || command == DID_OK ||
+                command == DID_CANCEL) {
                 WinDismissDlg(hwnd, command);
             }
             return 0;
@@ -286,7 +287,8 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         case WM_SYSCOMMAND:
             if (SHORT1FROMMP(mp1) == SC_CLOSE) {
-                PostCancel(hwnd);
+                // Through WM_CLOSE, which the dialog's procedure may want to see.
+                WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
                 return 0;
             }
             break;
