@@ -131,5 +131,10 @@ const PmBitmap* PmFindBitmap(LHANDLE handle); // HBITMAP or HPOINTER
 void PmResetBitmaps();
 
 // The queue (queue.cpp).
+// Counts everything that may give a waiting program work: posted messages,
+// input, invalidation and timer changes. A host compares it around its wait
+// callback.
+uint32_t PmQueueChanges();
+void PmNoteQueueChange();
 void PmResetQueue();
 void PmDropMessagesOf(HWND hwnd);

@@ -253,6 +253,7 @@ void PmInvalidate(PmWindow& w, const PmBox& box, bool includeChildren) {
     bool was = !w.update.empty();
     PmRegionAdd(w.update, b);
     dirtyWindows += (int)!was;
+    PmNoteQueueChange();
     if (!includeChildren) {
         return;
     }

@@ -58,6 +58,7 @@ class Ring {
 Ring posted;
 Ring input;
 bool queueCreated = false;
+uint32_t changes = 0;
 
 bool Matches(const QMSG& q, HWND filter, ULONG first, ULONG last) {
     if (filter != NULLHANDLE && !PmIsDescendant(q.hwnd, filter)) {
@@ -117,6 +118,14 @@ bool Peek(PQMSG qmsg, HWND filter, ULONG first, ULONG last, bool remove) {
 
 } // namespace
 
+uint32_t PmQueueChanges() {
+    return changes;
+}
+
+void PmNoteQueueChange() {
+    ++changes;
+}
+
 void PmResetQueue() {
     posted.clear();
     input.clear();
@@ -132,6 +141,7 @@ void PmPushInput(const QMSG& qmsg) {
     QMSG q = qmsg;
     Stamp(q);
     input.push(q);
+    ++changes;
 }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG) {
@@ -195,6 +205,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     QMSG q{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};
     Stamp(q);
     posted.push(q);
+    ++changes;
     return TRUE;
 }
 

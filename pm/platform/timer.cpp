@@ -23,18 +23,17 @@ bool Reached(uint32_t now, uint32_t due) {
 } // namespace
 
 bool PmNextTimerDeadline(uint32_t* deadline) {
-    if (timers.empty()) {
-        return false;
-    }
+    // Timers already due are waiting to be read (or filtered out of this
+    // read): they cannot end a wait.
     uint32_t now = PmHost.clockMs();
-    uint32_t best = timers.front().due;
+    bool found = false;
     for (const Timer& t : timers) {
-        if ((int32_t)(t.due - now) < (int32_t)(best - now)) {
-            best = t.due;
+        if (!Reached(now, t.due) && (!found || (int32_t)(t.due - *deadline) < 0)) {
+            *deadline = t.due;
+            found = true;
         }
     }
-    *deadline = best;
-    return true;
+    return found;
 }
 
 bool PmDueTimer(HWND filter, uint32_t now, bool remove, QMSG* qmsg) {
@@ -78,6 +77,7 @@ ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG timerId, ULONG milliseconds) {
     if (hwnd == NULLHANDLE) {
         timerId = nextFreeId++;
     }
+    PmNoteQueueChange();
     uint32_t period = std::max<ULONG>(milliseconds, 1);
     uint32_t due = PmHost.clockMs() + period;
     for (Timer& t : timers) {

@@ -142,8 +142,11 @@ void SendFocusChange(HWND from, HWND to) {
     }
 }
 
+// Only frames become active: a pull-down that takes the focus leaves its
+// frame active.
 void SetActive(HWND top) {
-    if (top == active) {
+    PmWindow* w = Live(top);
+    if (top == active || !w || !w->isFrame) {
         return;
     }
     HWND old = active;

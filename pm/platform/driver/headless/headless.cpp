@@ -170,15 +170,14 @@ int PollEvent(PmHostEvent* event) {
 // The program has nothing to do. Let the test look and act first; if that
 // gives the program something, return at once without moving the clock.
 int WaitEvent(uint32_t deadline, PmHostEvent* event) {
-    size_t scripted = script.size();
     if (onWait) {
+        size_t scripted = script.size();
+        uint32_t changes = PmQueueChanges();
         onWait();
         if (TakeDue(event)) {
             return 1;
         }
-        QMSG pending;
-        if (script.size() != scripted ||
-            WinPeekMsg(currentHab, &pending, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
+        if (script.size() != scripted || PmQueueChanges() != changes) {
             return 0;
         }
     }
