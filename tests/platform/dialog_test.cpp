@@ -306,6 +306,39 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialogWithTheirResult) {
     }
 }
 
+TEST_F(DialogTest, TheMouseMovesTheCursorAndAPressDraggedOffAButtonDoesNothing) {
+    uint32_t pressedEdge = 0;
+    At(50, [] { WinSetDlgItemText(seen.dialog, IdEntry, "hello"); });
+    At(100, [&] {
+        // Just right of the entry field's margin: before the first letter.
+        const HWND entry = Item(IdEntry);
+        RECTL r;
+        WinQueryWindowRect(entry, &r);
+        ClickWindow(HeadlessNow(), entry, 4, r.yTop / 2);
+    });
+    HeadlessType(T(150), "x");
+    At(200, [&] {
+        const HWND ok = Item(DID_OK);
+        RECTL r;
+        WinQueryWindowRect(ok, &r);
+        int host, x, y, outX, outY;
+        PmSurfacePoint(ok, r.xRight / 2, r.yTop / 2, &host, &x, &y);
+        PmSurfacePoint(ok, r.xRight + 20, r.yTop / 2, &host, &outX, &outY);
+        const HWND top = PmTopLevelOf(ok);
+        HeadlessMouse(HeadlessNow(), top, PmEventMouseMove, x, y);
+        HeadlessMouse(HeadlessNow(), top, PmEventButtonDown, x, y);
+        HeadlessMouse(HeadlessNow() + 50, top, PmEventMouseMove, outX, outY);
+        HeadlessMouse(HeadlessNow() + 60, top, PmEventButtonUp, outX, outY);
+    });
+    // While held down the button looks pressed in: its lit edge is shaded.
+    At(230, [&] { pressedEdge = HeadlessPixel(Item(DID_OK), 1, 10); });
+    HeadlessPress(T(400), PmKeyEscape);
+    EXPECT_EQ(RunDialog(), (ULONG)DID_CANCEL);
+    EXPECT_EQ(seen.commands, (std::vector<USHORT>{DID_CANCEL}));
+    EXPECT_EQ(seen.entryAtCommand, "xhello");
+    EXPECT_EQ(pressedEdge, 0x808080u);
+}
+
 TEST_F(DialogTest, TheOwnerKeepsItsTimerButNotTheKeyboardWhileTheDialogIsOpen) {
     bool ownerEnabled = true;
     At(500, [&] { ownerEnabled = WinIsWindowEnabled(client); });
