@@ -277,7 +277,8 @@ void OnButtonDown(MenuBarState& state, MenuNode* menu, int index) {
         EnterMenuMode(state);
         CloseSubmenusBelow(bar);
         bar.highlighted = index;
-        state.pressedOnPlainBarItem = !OpenHighlightedSubmenu(bar, false);
+        OpenHighlightedSubmenu(bar, false);
+        state.pressedOnPlainBarItem = (bar.items[index].style & MIS_SUBMENU) == 0;
     } else {
         Point(*menu, index);
     }

@@ -516,6 +516,39 @@ TEST_F(MenuWindows, ADialogTakingTheFocusEndsMenuMode) {
     EXPECT_EQ(seen.keys.size(), 2u); // F10, Space
 }
 
+TEST_F(MenuWindows, PlainBarItemsAreCommandsAndSubmenuItemsNever) {
+    // A second bar from a template of its own, laid over the client.
+    static const MenuItemTemplate items[] = {
+        {501, MIS_TEXT, 0, "~Go", nullptr},
+        {502, MIS_TEXT | MIS_SUBMENU, 0, "~Broken", nullptr}, // a submenu item without submenu
+        {503, MIS_TEXT, MIA_DISABLED, "~Off", nullptr},
+    };
+    static const MenuTemplate bar = {437, items, 3};
+    static const ResourceEntry table[] = {{RT_MENU, 7, &bar}};
+    PmSetModuleResources(table, 1);
+    EXPECT_EQ(WinLoadMenu(frame, NULLHANDLE, 8), NULLHANDLE);
+    const HWND other = WinLoadMenu(frame, NULLHANDLE, 7);
+    ASSERT_NE(other, NULLHANDLE);
+    WinSetWindowPos(other, HWND_TOP, 10, 10, 150, 24, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+    menu = other; // for ClickItem
+
+    WinSendMsg(other, MM_STARTMENUMODE, MPVOID, MPVOID);
+    HeadlessPress(100, PmKeyRight);  // Broken
+    HeadlessPress(150, PmKeyReturn); // opens nothing, sends nothing
+    HeadlessPress(200, PmKeyRight);  // past Off, round to Go
+    HeadlessPress(250, PmKeyReturn);
+    RunUntil(300);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(501)}));
+
+    seen.commands.clear();
+    ClickItem(350, 502);
+    ClickItem(400, 503);
+    ClickItem(450, 501);
+    RunUntil(500);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(501)}));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
 TEST_F(MenuWindows, PullDownsStayOnTheScreen) {
     // The frame at the right edge: Game moves left to fit, Level opens on the left of it.
     const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
