@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
-// Width of text as drawn: the "~" takes no room.
+// Width of text as drawn: the "~" of the mnemonic takes no room.
 static int DrawnWidth(const PmFont* font, const std::string& text) {
     std::string shown = text;
-    shown.erase(std::remove(shown.begin(), shown.end(), '~'), shown.end());
+    if (const size_t tilde = shown.find('~'); tilde != std::string::npos) {
+        shown.erase(tilde, 1);
+    }
     return PmTextWidth(font, shown.data(), static_cast<int>(shown.size()));
 }
 

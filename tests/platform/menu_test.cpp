@@ -2,6 +2,7 @@
 // navigation, and the WC_MENU windows on the headless host.
 #include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
+#include "pm/platform/menu_look.h"
 #include "pm/platform/menu_model.h"
 #include "resources/resources.h"
 
@@ -691,7 +692,27 @@ TEST_F(MenuWindows, PictureOfTheGamePullDown) {
     HeadlessPress(200, PmKeyDown);
     HeadlessPress(250, PmKeyDown);
     RunUntil(300);
-    ASSERT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    const HWND game = SubmenuOf(IDM_GAME);
+    ASSERT_TRUE(WinIsWindowVisible(game));
+    // Something dark in the check column of Easy, nothing in Normal's; Pause
+    // highlighted across.
+    auto darkPixelsLeftOf = [&](USHORT id) {
+        RECTL rect{};
+        WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, TRUE), MPFROMP(&rect));
+        int dark = 0;
+        for (LONG y = rect.yBottom; y < rect.yTop; ++y) {
+            for (LONG x = rect.xLeft; x < rect.xLeft + kCheckColumn; ++x) {
+                dark += HeadlessPixel(game, x, y) == kMenuText;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(darkPixelsLeftOf(IDM_EASY), 8);
+    EXPECT_EQ(darkPixelsLeftOf(IDM_NORMAL), 0);
+    RECTL pause{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_PAUSE, TRUE), MPFROMP(&pause));
+    EXPECT_EQ(HeadlessPixel(game, pause.xLeft, pause.yBottom), kMenuHighlight);
+    EXPECT_EQ(HeadlessPixel(game, pause.xRight - 1, pause.yTop - 1), kMenuHighlight);
     const std::string path =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "menu-game.png").string();
     EXPECT_TRUE(WriteScreenPng(path)) << path;
