@@ -17,6 +17,7 @@ void NoWindow(int) {}
 void NoMove(int, int, int, int, int) {}
 void NoShow(int, int) {}
 void NoTitle(int, const char*) {}
+void NoIcon(int, const uint32_t*, int, int) {}
 PixelBuffer NoSurface(int) {
     return PixelBuffer{nullptr, 0, 0, 0};
 }
@@ -42,9 +43,10 @@ int DefaultDpi() {
 }
 void NoTone(uint32_t, uint32_t) {}
 
-constexpr PmDriver Defaults{NoStart,  NoStop,          NoCreate,  NoWindow,  NoMove,     NoShow,
-                            NoWindow, NoTitle,         NoSurface, NoPresent, NoWait,     NoPoll,
-                            SteadyMs, CalendarSeconds, NoScreen,  NoScreen,  DefaultDpi, NoTone};
+constexpr PmDriver Defaults{NoStart,   NoStop,   NoCreate,   NoWindow, NoMove,
+                            NoShow,    NoWindow, NoTitle,    NoIcon,   NoSurface,
+                            NoPresent, NoWait,   NoPoll,     SteadyMs, CalendarSeconds,
+                            NoScreen,  NoScreen, DefaultDpi, NoTone};
 } // namespace
 
 // Usable before WinInitialize (DosBeep, the clocks).

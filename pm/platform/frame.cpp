@@ -78,6 +78,10 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (data && (data->flCreateFlags & FCF_ICON)) {
                 if (PmWindow* w = PmFind(hwnd)) {
                     w->icon = WinLoadPointer(HWND_DESKTOP, data->hmodResources, data->idResources);
+                    const PmBitmap* icon = PmFindBitmap(w->icon);
+                    if (icon && w->host) {
+                        PmHost.setIcon(w->host, icon->pixels.data(), icon->width, icon->height);
+                    }
                 }
             }
             PmLayoutFrame(hwnd);

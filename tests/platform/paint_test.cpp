@@ -2,6 +2,8 @@
 // pixels change.
 #include "layer_fixture.h"
 
+#include "pm/platform/resources.h"
+
 namespace {
 
 using Paint = LayerTest;
@@ -106,7 +108,11 @@ TEST_F(Paint, ClientAreaOfTheMainWindowFormulaIsExact) {
     LONG cy = 20 * 21 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
               WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) +
               2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST;
+    static uint32_t iconPixels[32 * 32];
+    static const BitmapResource icon{32, 32, iconPixels};
+    static const ResourceEntry table[] = {{RT_POINTER, 1, &icon}};
+    PmSetModuleResources(table, 1);
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST | FCF_ICON;
     HWND client;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Logged", "Trilith", 0,
                                     NULLHANDLE, 1, &client);
@@ -127,12 +133,14 @@ TEST_F(Paint, ClientAreaOfTheMainWindowFormulaIsExact) {
     EXPECT_EQ(list[0].title, "Trilith");
     EXPECT_TRUE(list[0].visible);
     EXPECT_TRUE(list[0].decorated);
+    EXPECT_EQ(list[0].iconWidth, 32);
     EXPECT_EQ(list[0].width, cx);
     EXPECT_EQ(list[0].height, cy - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
     EXPECT_EQ(list[0].x, 200);
     EXPECT_EQ(list[0].y + list[0].height, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 20);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+    PmSetModuleResources(nullptr, 0);
 }
 
 } // namespace

@@ -132,6 +132,8 @@ struct PmDriver {
     void (*showWindow)(int window, int visible);
     void (*raiseWindow)(int window);
     void (*setTitle)(int window, const char* title);
+    // The window's icon: 0x00RRGGBB pixels, top row first.
+    void (*setIcon)(int window, const uint32_t* pixels, int width, int height);
     // The window's pixels, valid until the next move, resize or destroy.
     PixelBuffer (*surface)(int window);
     // Puts these rectangles of the surface on the screen before returning.

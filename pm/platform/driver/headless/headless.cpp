@@ -19,6 +19,7 @@ struct HostWindow {
     int x, y, width, height;
     bool visible;
     bool decorated;
+    int iconWidth = 0, iconHeight = 0;
     std::vector<uint32_t> surface; // what the layer draws
     std::vector<uint32_t> screen;  // what has been presented
 };
@@ -83,7 +84,8 @@ void Stop() {
 }
 
 int CreateWindow(const char* title, int x, int y, int width, int height, int decorated) {
-    HostWindow w{nextWindowId++, title ? title : "", x, y, 0, 0, false, decorated != 0, {}, {}};
+    HostWindow w{nextWindowId++, title ? title : "", x, y, 0,  0,
+                 false,          decorated != 0,     0, 0, {}, {}};
     windows.push_back(std::move(w));
     HostWindow& added = windows.back();
     added.width = std::max(width, 0);
@@ -133,6 +135,13 @@ void RaiseWindow(int id) {
 void SetTitle(int id, const char* title) {
     if (HostWindow* w = Find(id)) {
         w->title = title ? title : "";
+    }
+}
+
+void SetIcon(int id, const uint32_t*, int width, int height) {
+    if (HostWindow* w = Find(id)) {
+        w->iconWidth = width;
+        w->iconHeight = height;
     }
 }
 
@@ -233,6 +242,7 @@ void PmInstallDriver(PmDriver& d) {
     d.showWindow = ShowWindow;
     d.raiseWindow = RaiseWindow;
     d.setTitle = SetTitle;
+    d.setIcon = SetIcon;
     d.surface = Surface;
     d.present = Present;
     d.waitEvent = WaitEvent;
@@ -308,8 +318,8 @@ void HeadlessOnWait(std::function<void()> callback) {
 std::vector<HeadlessWindow> HeadlessWindows() {
     std::vector<HeadlessWindow> list;
     for (const HostWindow& w : windows) {
-        list.push_back(
-            HeadlessWindow{w.id, w.title, w.x, w.y, w.width, w.height, w.visible, w.decorated});
+        list.push_back(HeadlessWindow{w.id, w.title, w.x, w.y, w.width, w.height, w.visible,
+                                      w.decorated, w.iconWidth, w.iconHeight});
     }
     return list;
 }

@@ -42,6 +42,7 @@ struct HeadlessWindow {
     int x, y, width, height; // content area, screen pixels from the top left
     bool visible;
     bool decorated;
+    int iconWidth, iconHeight; // 0 without an icon
 };
 // Top-level host windows, bottom of the stack first.
 std::vector<HeadlessWindow> HeadlessWindows();
