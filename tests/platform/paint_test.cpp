@@ -4,6 +4,11 @@
 
 #include "pm/platform/resources.h"
 
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using Paint = LayerTest;
@@ -82,6 +87,30 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceAndOnlyInsideTheRegion) {
     messageLog.clear();
     WinUpdateWindow(client);
     EXPECT_TRUE(messageLog.empty());
+}
+
+TEST_F(Paint, ShownPixelsExportAsPng) {
+    HWND client;
+    HWND frame = CreateMain(&client);
+    PaintWith(CLR_RED);
+    DispatchPending();
+    std::string path = ::testing::TempDir() + "frame.png";
+    ASSERT_TRUE(HeadlessWritePng(frame, path.c_str()));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    PixelBuffer screen = HeadlessScreen(frame);
+    EXPECT_EQ((int)image.width, screen.width);
+    EXPECT_EQ((int)image.height, screen.height);
+    // The top-left pixel is the frame's border, the middle one the client's red.
+    size_t middle = ((size_t)(image.height / 2) * image.width + image.width / 2) * 3;
+    EXPECT_EQ(rgb[middle], 0xFF);
+    EXPECT_EQ(rgb[middle + 1], 0x00);
+    EXPECT_EQ(rgb[0], 0x80);
+    std::remove(path.c_str());
 }
 
 TEST_F(Paint, BeginPaintReportsTheBoundsAndInvalidatingLaterPaintsThroughTheQueue) {
