@@ -28,8 +28,10 @@ constexpr LONG CyMenu = 20;
 constexpr LONG CxVScroll = 16;
 constexpr LONG CyHScroll = 16;
 
+// Dialog frames (FS_DLGBORDER, FS_BORDER, FCF_DLGBORDER) get the heavier
+// border; FCF_BORDER alone is the main window's thin one.
 bool DialogBorder(const PmWindow& w) {
-    return (w.style & (FS_DLGBORDER)) || (w.frameFlags & FCF_DLGBORDER);
+    return (w.style & (FS_DLGBORDER | FS_BORDER)) || (w.frameFlags & FCF_DLGBORDER);
 }
 
 void PaintFrame(HWND hwnd) {
@@ -127,7 +129,7 @@ LONG PmFrameBorder(const PmWindow& w) {
     if (DialogBorder(w)) {
         return CxDlgFrame;
     }
-    if ((w.style & FS_BORDER) || (w.frameFlags & FCF_BORDER)) {
+    if (w.frameFlags & FCF_BORDER) {
         return CxBorder;
     }
     return 0;

@@ -89,6 +89,31 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceAndOnlyInsideTheRegion) {
     EXPECT_TRUE(messageLog.empty());
 }
 
+TEST_F(Paint, PaintedPixelsAreShownWhenEndPaintReturns) {
+    HWND client;
+    CreateMain(&client);
+    PaintWith(CLR_BLUE);
+    DispatchPending();
+    uint32_t beforeEnd = 0, afterEnd = 0;
+    loggedHandler = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg != WM_PAINT) {
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        }
+        RECTL update;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+        WinFillRect(hps, &update, CLR_YELLOW);
+        beforeEnd = HeadlessPixel(hwnd, 5, 5);
+        WinEndPaint(hps);
+        afterEnd = HeadlessPixel(hwnd, 5, 5);
+        return MRFROMLONG(0);
+    };
+    RECTL r{0, 0, 10, 10};
+    WinInvalidateRect(client, &r, TRUE);
+    WinUpdateWindow(client);
+    EXPECT_EQ(beforeEnd, 0x0000FFu); // drawn, not yet on the screen
+    EXPECT_EQ(afterEnd, 0xFFFF00u);
+}
+
 TEST_F(Paint, ShownPixelsExportAsPng) {
     HWND client;
     HWND frame = CreateMain(&client);

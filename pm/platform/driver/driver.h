@@ -116,8 +116,13 @@ struct PmHostEvent {
     PmHostEventType type;
     int window; // host window id, for mouse and close events
     PmHostKey key;
-    int x, y;      // content coordinates of the window, y downward
-    char text[32]; // UTF-8, NUL-terminated
+    int x, y; // content coordinates of the window, y downward
+    // Text events: the typed text. Key-downs and repeats: the character that
+    // the press typed, when the host knows it (a host whose window system
+    // reports typed text separately folds it into the key event), else empty
+    // and the layer's key table decides; either way one press, one WM_CHAR.
+    // UTF-8, NUL-terminated.
+    char text[32];
 };
 
 struct PmDriver {
