@@ -33,6 +33,12 @@ const ScoringCase ScoringCases[] = {
     {"horizontal 3 in row 2 at level 0", DifficultyNormal, 0, {"111", "232", "323"}, 6},
     {"diagonal up", DifficultyNormal, 4, {"..1", ".12", "123"}, 18},
     {"diagonal down to row 0", DifficultyNormal, 4, {"1..", "21.", "321"}, 12},
+    // (0,2) starts a run both up and down the diagonals; only the first one counts.
+    {"up diagonal before down diagonal",
+     DifficultyNormal,
+     4,
+     {"..1", ".1.", "1..", ".1.", "..1"},
+     24},
     {"vertical 3 under the top of the well",
      DifficultyNormal,
      4,
