@@ -7,6 +7,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
+
+// Heap allocations, counted so that each benchmark reports how many a repaint
+// makes (none once warm).
+static size_t allocations = 0;
+
+void* operator new(size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+// GCC takes free() of what operator new returned for a mismatch, not seeing
+// that this operator new is malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
 namespace {
 
 constexpr int Width = 8;
@@ -90,10 +118,13 @@ struct Session {
 
 void BM_FullRepaint(benchmark::State& state) {
     Session s;
+    size_t before = allocations;
     for (auto _ : state) {
         WinInvalidateRect(s.client, nullptr, TRUE);
         WinUpdateWindow(s.client);
     }
+    state.counters["allocs"] =
+        benchmark::Counter((double)(allocations - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FullRepaint);
 
@@ -101,10 +132,13 @@ BENCHMARK(BM_FullRepaint);
 void BM_SidewaysMoveRepaint(benchmark::State& state) {
     Session s;
     RECTL moved{Cell * 3, Cell * 10, Cell * 5, Cell * 13};
+    size_t before = allocations;
     for (auto _ : state) {
         WinInvalidateRect(s.client, &moved, TRUE);
         WinUpdateWindow(s.client);
     }
+    state.counters["allocs"] =
+        benchmark::Counter((double)(allocations - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SidewaysMoveRepaint);
 

@@ -361,33 +361,23 @@ BOOL WinInvalidateRect(HWND hwnd, PCRECTL rect, BOOL includeChildren) {
 namespace {
 void UpdateTree(HWND hwnd) {
     PmWindow* w = PmFind(hwnd);
-    if (!w) {
-        return;
-    }
-    if (!w->update.empty()) {
+    if (w && !w->update.empty()) {
         PmSendPaint(hwnd);
     }
-    w = PmFind(hwnd);
-    if (!w) {
-        return;
-    }
-    std::vector<HWND> children = w->children;
-    for (HWND child : children) {
-        UpdateTree(child);
+    // By index, looked up again each time: a paint may change the tree.
+    for (size_t i = 0;; ++i) {
+        w = PmFind(hwnd);
+        if (!w || i >= w->children.size()) {
+            return;
+        }
+        UpdateTree(w->children[i]);
     }
 }
 } // namespace
 
 BOOL WinUpdateWindow(HWND hwnd) {
-    PmWindow* w = PmFind(hwnd);
-    if (!w || hwnd == HWND_DESKTOP) {
+    if (!PmFind(hwnd) || hwnd == HWND_DESKTOP) {
         return FALSE;
-    }
-    if (w->children.empty()) {
-        if (!w->update.empty()) {
-            PmSendPaint(hwnd);
-        }
-        return TRUE;
     }
     UpdateTree(hwnd);
     return TRUE;
