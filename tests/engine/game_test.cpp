@@ -53,18 +53,14 @@ TEST_F(GameTest, SeededWithZeroTheFirstPieceHasKnownKinds) {
 }
 
 TEST_F(GameTest, NewGameSeedsFromTheCalendarClock) {
+    SeedRandom(777); // whatever the generator held before must not matter
     recorder::calendarSeconds = 12345;
     NewGame();
-    const EngineSnapshot first = TakeSnapshot();
-    ResetEngineForTest();
-    NewGame();
-    EXPECT_TRUE(SameBoard(first, TakeSnapshot()));
-
-    ResetEngineForTest();
-    recorder::calendarSeconds = 0;
-    NewGame();
-    EXPECT_EQ(board[13][4], 2); // the draws of seed 0, not of 12345
     EXPECT_EQ(recorder::calls.front(), "CalendarSeconds");
+    // 12345 draws 3, 4, 3 with seven kinds; seed 0 would give 2, 5, 4.
+    EXPECT_EQ(board[13][4], 3);
+    EXPECT_EQ(board[14][4], 4);
+    EXPECT_EQ(board[15][4], 3);
 }
 
 TEST_F(GameTest, NewGameClearsTheWholeArrayAndKeepsWhatSurvivesGames) {

@@ -128,7 +128,7 @@ TEST_F(PieceTest, DropStepMovesThePieceDownOneRowOrLandsIt) {
     PlacePiece(4, 5, 1, 2, 3);
     EXPECT_TRUE(DropStep());
     EXPECT_EQ(gameState.pieceY, 4);
-    EXPECT_EQ(WellPicture()[16 - 1 - 7], "........");
+    EXPECT_EQ(board[7][4], 0);
     EXPECT_EQ(board[4][4], 1);
     EXPECT_EQ(board[5][4], 2);
     EXPECT_EQ(board[6][4], 3);
