@@ -179,12 +179,19 @@ void Fill(Space& s, const PmBox& surfaceBox, uint32_t rgb) {
     }
 }
 
+// Keeps GCC from turning the row loop into a library call per row; the
+// attribute is its own.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KEEP_LOOPS __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define KEEP_LOOPS
+#endif
+
 // Copies bitmap pixels so that bitmap pixel (bx, by) (top-down) lands on
 // the top-left pixel of surfaceBox. Tiles are narrow: rows are copied in
 // 16-byte steps inline, not by a library call per row (which the compiler
 // would otherwise make of the loop).
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void
-Blit(Space& s, const PmBitmap& bm, int bx, int by, const PmBox& surfaceBox) {
+KEEP_LOOPS void Blit(Space& s, const PmBitmap& bm, int bx, int by, const PmBox& surfaceBox) {
     for (const PmBox& c : s.clip) {
         PmBox b = PmIntersect(c, surfaceBox);
         if (PmBoxEmpty(b)) {
