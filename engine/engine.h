@@ -12,6 +12,7 @@ constexpr int BoardSide = 40;
 // Cell (x, y) is board[y][x]: y counts from 0 at the bottom row upwards.
 // Every cell outside the used part is 0 at all times.
 typedef int32_t Board[BoardSide][BoardSide];
+static_assert(sizeof(Board) == 6400);
 
 enum CellValue : int32_t {
     CellEmpty = 0,
@@ -45,6 +46,7 @@ struct GameState {
     int32_t face;          // tile id of the status face; written only by SetFace
     int32_t tickCount;     // timer ticks received by OnTick
 };
+static_assert(sizeof(GameState) == 9 * sizeof(int32_t));
 
 struct BoardGeometry {
     int32_t width;

@@ -18,7 +18,6 @@ TEST_F(GameTest, ProgramStartIsAnEmptyNormalWellAtLevel4) {
     EXPECT_EQ(boardGeometry.width, 8);
     EXPECT_EQ(boardGeometry.height, 16);
     EXPECT_EQ(boardGeometry.kindLimit, 7);
-    EXPECT_EQ(sizeof(Board), 6400u);
     EXPECT_EQ(&board[1][0] - &board[0][0], 40); // row-major by y
 }
 
