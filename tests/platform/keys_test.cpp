@@ -44,7 +44,6 @@ class Keys : public LayerTest {
     HWND client = NULLHANDLE;
 };
 
-constexpr USHORT Down = KC_SCANCODE;
 constexpr USHORT Vk = KC_SCANCODE | KC_VIRTUALKEY;
 constexpr USHORT VkChar = KC_SCANCODE | KC_VIRTUALKEY | KC_CHAR;
 constexpr USHORT Char = KC_SCANCODE | KC_CHAR;
