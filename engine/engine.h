@@ -1,7 +1,7 @@
 // The game: the well, the state of the running game, the size of the well, and the
 // operations that play it. Everything lives in static storage; nothing allocates.
-// The front end reads board, gameState and boardGeometry directly, writes level
-// before NewGame and tickCount at window creation, and reaches nothing else.
+// The front end reads board, gameState and boardGeometry directly; it writes only
+// level (before NewGame), tickCount (at window creation) and face (in SetFace).
 #pragma once
 
 #include <cstdint>

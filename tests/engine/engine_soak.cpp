@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
     const int64_t landings = std::strtoll(argv[1], nullptr, 10);
     const uint32_t seed = argc == 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
     const RandomPlayResult result = PlayRandomGames(seed, landings);
-    std::printf("%lld landings, %lld games\n", static_cast<long long>(result.landings),
-                static_cast<long long>(result.games));
+    std::printf("%lld landings, %lld games, %lld removal passes\n",
+                static_cast<long long>(result.landings), static_cast<long long>(result.games),
+                static_cast<long long>(result.clears));
     if (!result.failure.empty()) {
         std::printf("FAILED: %s\n", result.failure.c_str());
         return 1;

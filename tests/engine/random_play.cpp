@@ -12,6 +12,7 @@ struct Bot {
     std::mt19937 rng;
     int64_t landings = 0;
     int64_t games = 0;
+    int64_t clears = 0;
     uint32_t nextSeed = 0;
     int32_t lastScore = 0;
     std::string operation;
@@ -117,6 +118,7 @@ void StoreFace(int faceId) {
     gameState.face = faceId;
 }
 void ClearSound() {
+    ++bot->clears;
     CheckMidLanding();
 }
 
@@ -210,5 +212,5 @@ RandomPlayResult PlayRandomGames(uint32_t seed, int64_t landings) {
         PlayOneStep();
     }
     bot = nullptr;
-    return {state.landings, state.games, state.failure};
+    return {state.landings, state.games, state.clears, state.failure};
 }

@@ -10,6 +10,7 @@
 struct RandomPlayResult {
     int64_t landings;
     int64_t games;       // games that reached game over
+    int64_t clears;      // removal passes, to see that the play reaches cascades
     std::string failure; // the first broken invariant, with the operation; empty if none
 };
 
