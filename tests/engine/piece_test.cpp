@@ -322,28 +322,28 @@ TEST_F(PieceTest, WhilePausedOrOverTicksOnlyCount) {
 }
 
 TEST_F(PieceTest, AfterResumingTheNextDropWaitsForTheNextMultipleOfThePeriod) {
-    // Level 4, period 7: paused from tick 1 to tick 6, the drop of tick 7 comes at
-    // once after resuming at 7; paused over 7 to 13, the next comes at 14.
+    // Level 4, period 7. Resumed at tick 7, the piece drops at once; paused over tick 7
+    // and resumed at 10, it waits for tick 14.
     struct ResumeCase {
         int pauseAt, resumeAt;
-        int firstDropAfterResume;
+        std::vector<int> dropTicks;
     };
-    for (const ResumeCase& c : {ResumeCase{1, 7, 7}, ResumeCase{7, 10, 14}}) {
+    const ResumeCase cases[] = {{1, 7, {0, 7, 14}}, {7, 10, {0, 14}}};
+    for (const ResumeCase& c : cases) {
         ResetEngineForTest();
         PlacePiece(4, 13, 1, 2, 3);
-        int firstDrop = -1;
-        for (int tick = 0; tick < 20 && firstDrop < 0; ++tick) {
+        std::vector<int> dropTicks;
+        for (int tick = 0; tick <= 15; ++tick) {
             if (tick == c.pauseAt || tick == c.resumeAt) {
                 TogglePause();
             }
             const int32_t row = gameState.pieceY;
             OnTick();
-            if (gameState.pieceY != row && tick >= c.resumeAt) {
-                firstDrop = tick;
+            if (gameState.pieceY != row) {
+                dropTicks.push_back(tick);
             }
-            EXPECT_TRUE(tick != c.pauseAt || gameState.pieceY == 12);
         }
-        EXPECT_EQ(firstDrop, c.firstDropAfterResume);
+        EXPECT_EQ(dropTicks, c.dropTicks) << "paused at " << c.pauseAt;
     }
 }
 
