@@ -149,10 +149,10 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
             return PmPassToOwner(hwnd, msg, mp1, mp2);
         }
     }
-    // Characters come from the host's typed text, which arrives without a
-    // scan code; a key's own message carries the same character again.
+    // One press gives one WM_CHAR, whether its character came with the key
+    // or as typed text; Ctrl and Alt combinations are commands, not text.
     const char c = static_cast<char>(SHORT1FROMMP(mp2));
-    if ((flags & KC_CHAR) && !(flags & (KC_SCANCODE | KC_CTRL | KC_ALT)) && c != 0) {
+    if ((flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && c != 0) {
         // A full field refuses the character but still owns the key.
         if (EntryFieldInsert(field.text, c)) {
             Changed(hwnd, field);

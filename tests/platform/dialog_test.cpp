@@ -230,11 +230,11 @@ TEST_F(DialogTest, TypingAndEditingKeysReachTheEntryField) {
     HeadlessPress(T(270), PmKeyEnd);
     HeadlessPress(T(280), PmKeyRight);
     HeadlessType(T(290), "!");
-    HeadlessPress(T(300), PmKeySpace);
-    HeadlessType(T(300), " ");
+    HeadlessPress(T(300), PmKeySpace); // a key's own character types too
+    HeadlessPress(T(310), PmKeyZ);
     HeadlessPress(T(400), PmKeyReturn);
     EXPECT_EQ(RunDialog(), (ULONG)DID_OK);
-    EXPECT_EQ(seen.entryAtCommand, "exlo! ");
+    EXPECT_EQ(seen.entryAtCommand, "exlo! z");
     EXPECT_EQ(seen.ownerChars, 0);
 }
 
