@@ -108,7 +108,9 @@ void PmRegionSubtract(std::vector<PmBox>& region, const PmBox& box);
 PmBox PmRegionBounds(const std::vector<PmBox>& region);
 
 // Timers (timer.cpp).
-bool PmNextTimerDeadline(uint32_t* deadline);
+// The earliest due time of the timers that a read with this window filter
+// can deliver, past ones included.
+bool PmNextTimerDeadline(HWND filter, uint32_t* deadline);
 bool PmDueTimer(HWND filter, uint32_t now, bool remove, QMSG* qmsg);
 void PmStopTimersOf(HWND hwnd);
 void PmResetTimers();

@@ -173,10 +173,11 @@ HWND CreateControl(HWND dialog, const ControlTemplate& control) {
 }
 
 // Runs the dialog's messages, and every other window's, until it is
-// dismissed. A WM_QUIT ends it too and is posted again for the outer loop.
-void RunModal(HAB hab, Dialog& dialog) {
+// dismissed or destroyed. A WM_QUIT ends it too and is posted again for the
+// outer loop.
+void RunModal(HAB hab, HWND hwnd, Dialog& dialog) {
     QMSG qmsg;
-    while (!dialog.dismissed) {
+    while (!dialog.dismissed && WinIsWindow(hab, hwnd)) {
         if (!WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
             WinPostMsg(qmsg.hwnd, WM_QUIT, qmsg.mp1, qmsg.mp2);
             return;
@@ -239,7 +240,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG dialog
             const int first = PmFirstTabStop(items.data(), static_cast<int>(items.size()));
             FocusItem(dialog, first);
         }
-        RunModal(hab, dialog);
+        RunModal(hab, hwnd, dialog);
     }
 
     for (HWND window : disabled) {

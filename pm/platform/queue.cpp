@@ -90,9 +90,13 @@ void Stamp(QMSG& q) {
     q.reserved = 0;
 }
 
+// Host events become input messages only when the queue holds nothing else,
+// one at a time: the window that should get an event (the focus, the window
+// under the mouse) is decided when it is read, after the messages before it
+// have been handled and may have opened a dialog or the menu.
 void PumpHost() {
     PmHostEvent event;
-    while (PmHost.pollEvent(&event)) {
+    while (posted.empty() && input.empty() && PmHost.pollEvent(&event)) {
         PmTranslateHostEvent(event);
     }
 }
@@ -179,7 +183,9 @@ BOOL WinGetMsg(HAB hab, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLa
             return qmsg->msg != WM_QUIT;
         }
         uint32_t deadline = UINT32_MAX;
-        PmNextTimerDeadline(&deadline);
+        if (InRange(WM_TIMER, msgFirst, msgLast)) {
+            PmNextTimerDeadline(hwndFilter, &deadline);
+        }
         PmHostEvent event;
         if (PmHost.waitEvent(deadline, &event)) {
             PmTranslateHostEvent(event);

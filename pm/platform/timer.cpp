@@ -22,13 +22,16 @@ bool Reached(uint32_t now, uint32_t due) {
 
 } // namespace
 
-bool PmNextTimerDeadline(uint32_t* deadline) {
-    // Timers already due are waiting to be read (or filtered out of this
-    // read): they cannot end a wait.
-    uint32_t now = PmHost.clockMs();
+bool PmNextTimerDeadline(HWND filter, uint32_t* deadline) {
+    // Timers that this read filters out cannot end its wait. One already due
+    // can: it fell due since the queue last looked, and the wait returns at
+    // once for it.
     bool found = false;
     for (const Timer& t : timers) {
-        if (!Reached(now, t.due) && (!found || (int32_t)(t.due - *deadline) < 0)) {
+        if (filter != NULLHANDLE && !PmIsDescendant(t.hwnd, filter)) {
+            continue;
+        }
+        if (!found || (int32_t)(t.due - *deadline) < 0) {
             *deadline = t.due;
             found = true;
         }

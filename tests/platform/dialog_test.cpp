@@ -379,7 +379,7 @@ TEST_F(DialogTest, TheCursorBlinksWhileTheFieldHasTheFocusAndRestsWhenIdle) {
         const LONG x = 3 + PmTextWidth(PmOpenFont("10.Helv"), text, length);
         cursor.push_back(HeadlessPixel(entry, x, r.yTop / 2));
         uint32_t deadline;
-        timerDue.push_back(PmNextTimerDeadline(&deadline));
+        timerDue.push_back(PmNextTimerDeadline(NULLHANDLE, &deadline));
     };
     At(250, look);
     At(750, look);

@@ -1,0 +1,208 @@
+// Where the layer's pieces meet: the queue with a clock that runs while the
+// program works, input that arrives in a burst while dialogs and menus take
+// the keyboard, and windows that go away under a running modal loop.
+#include "pm/platform/core.h"
+#include "pm/platform/driver/headless/headless.h"
+#include "pm/platform/os2.h"
+#include "pm/platform/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr ULONG TestDialogId = 910;
+constexpr ULONG TestMenuId = 911;
+constexpr USHORT IdFirstCommand = 201;
+
+const ControlTemplate TestControls[] = {
+    {WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 10, 8, 50, 14, DID_OK,
+     nullptr, -1},
+    {WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 70, 8, 50, 14, DID_CANCEL,
+     nullptr, -1},
+};
+const DialogTemplate TestDialog = {
+    437, 910,          "Test", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 10, 10, 140,
+    40,  TestControls, 2,
+};
+
+const MenuItemTemplate FileItems[] = {
+    {IdFirstCommand, MIS_TEXT, 0, "~New", nullptr},
+    {202, MIS_TEXT, 0, "E~xit", nullptr},
+};
+const MenuTemplate FileMenu = {437, FileItems, 2};
+const MenuItemTemplate BarItems[] = {{200, MIS_TEXT | MIS_SUBMENU, 0, "~File", &FileMenu}};
+const MenuTemplate Bar = {437, BarItems, 1};
+
+const ResourceEntry TestResources[] = {{RT_DIALOG, TestDialogId, &TestDialog},
+                                       {RT_MENU, TestMenuId, &Bar}};
+
+// What the client saw, and what the test has it do.
+struct Client {
+    std::vector<USHORT> keyDowns; // virtual keys of WM_CHARs without KC_KEYUP
+    std::vector<USHORT> commands;
+    HWND dialog = NULLHANDLE;
+    ULONG dialogResult = 0;
+    bool dialogReturned = false;
+    bool destroyDialogOnTick = false;
+};
+Client client;
+
+MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        client.dialog = hwnd;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_CHAR:
+            if (!(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY)) {
+                client.keyDowns.push_back(SHORT2FROMMP(mp2));
+                if (SHORT2FROMMP(mp2) == VK_F2) {
+                    client.dialogResult = WinDlgBox(HWND_DESKTOP, hwnd, TestDlgProc, NULLHANDLE,
+                                                    TestDialogId, nullptr);
+                    client.dialogReturned = true;
+                    WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+                }
+            }
+            break;
+        case WM_COMMAND:
+            client.commands.push_back(SHORT1FROMMP(mp1));
+            WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+            return 0;
+        case WM_TIMER:
+            if (client.destroyDialogOnTick && client.dialog &&
+                WinIsWindow(WinQueryAnchorBlock(hwnd), client.dialog)) {
+                WinDestroyWindow(client.dialog);
+            }
+            return 0;
+        default:
+            break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class ReviewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        client = Client{};
+        HeadlessReset();
+        PmSetModuleResources(TestResources, 2);
+        hab = WinInitialize(0);
+        ASSERT_NE(hab, NULLHANDLE);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "ReviewClient", ClientProc, 0, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_MENU;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ReviewClient", "Main", 0, NULLHANDLE,
+                                   TestMenuId, &hwndClient);
+        WinSetWindowPos(frame, HWND_TOP, 100, 300, 300, 200,
+                        SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+        WinSetFocus(HWND_DESKTOP, hwndClient);
+        WinStartTimer(hab, hwndClient, 1, 50);
+        // A dialog that a fault leaves open is closed after a while, so that
+        // the test ends and reports it.
+        HeadlessOnWait([this] {
+            if (HeadlessNow() > 5000 && client.dialog && WinIsWindow(hab, client.dialog)) {
+                WinDismissDlg(client.dialog, 999);
+            }
+            if (HeadlessNow() > 10000) {
+                WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+            }
+        });
+    }
+    void TearDown() override {
+        HeadlessOnWait(nullptr);
+        WinDestroyWindow(frame);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        HeadlessReset();
+    }
+
+    void RunUntilQuit() {
+        QMSG qmsg;
+        while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+            WinDispatchMsg(hab, &qmsg);
+        }
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND frame = NULLHANDLE;
+    HWND hwndClient = NULLHANDLE;
+};
+
+// Keys typed in one burst go to the window that has the keyboard when each
+// is read, as on a real keyboard: the ones after the key that opens a dialog
+// or the menu reach the dialog or the menu, not the window behind it.
+TEST_F(ReviewTest, KeysOfABurstReachTheDialogOrMenuThatAnEarlierKeyOpened) {
+    HeadlessPress(100, PmKeyF2);
+    HeadlessPress(100, PmKeyEscape);
+    RunUntilQuit();
+    EXPECT_TRUE(client.dialogReturned);
+    EXPECT_EQ(client.dialogResult, (ULONG)DID_CANCEL);
+    EXPECT_EQ(client.keyDowns, std::vector<USHORT>{VK_F2});
+}
+
+TEST_F(ReviewTest, KeysOfABurstAfterF10WorkTheMenu) {
+    HeadlessPress(100, PmKeyF10);
+    HeadlessPress(100, PmKeyDown);
+    HeadlessPress(100, PmKeyReturn);
+    RunUntilQuit();
+    EXPECT_EQ(client.commands, std::vector<USHORT>{IdFirstCommand});
+    EXPECT_EQ(client.keyDowns, std::vector<USHORT>{VK_F10});
+}
+
+// A dialog window destroyed instead of dismissed ends its modal loop.
+TEST_F(ReviewTest, ADialogDestroyedWhileModalEndsItsLoop) {
+    client.destroyDialogOnTick = true;
+    HeadlessPress(100, PmKeyF2);
+    RunUntilQuit();
+    EXPECT_TRUE(client.dialogReturned);
+    EXPECT_EQ(client.dialogResult, (ULONG)DID_ERROR);
+    EXPECT_LT(HeadlessNow(), 5000u);
+    EXPECT_TRUE(WinIsWindowEnabled(hwndClient));
+    EXPECT_TRUE(WinIsWindowEnabled(frame));
+}
+
+// A real clock moves while the program works. A timer that falls due between
+// the queue's look at the timers and the wait must still end the wait.
+uint32_t runningClock = 0;
+std::vector<uint32_t> deadlines;
+
+uint32_t RunningClock() {
+    return runningClock++;
+}
+
+int RecordingWait(uint32_t deadline, PmHostEvent*) {
+    deadlines.push_back(deadline);
+    if (deadline != UINT32_MAX && (int32_t)(deadline - runningClock) > 0) {
+        runningClock = deadline;
+    }
+    return 0;
+}
+
+TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
+    WinStopTimer(hab, hwndClient, 1);
+    HeadlessOnWait(nullptr);
+    const PmDriver saved = PmHost;
+    runningClock = 0;
+    deadlines.clear();
+    PmHost.clockMs = RunningClock;
+    PmHost.waitEvent = RecordingWait;
+    WinStartTimer(hab, hwndClient, 7, 3);
+    QMSG qmsg;
+    for (int ticks = 0; ticks < 40;) {
+        ASSERT_TRUE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+        ticks += qmsg.msg == WM_TIMER;
+        WinDispatchMsg(hab, &qmsg);
+    }
+    PmHost = saved;
+    EXPECT_EQ(std::count(deadlines.begin(), deadlines.end(), UINT32_MAX), 0)
+        << "waits without a deadline while a timer runs";
+}
+
+} // namespace
