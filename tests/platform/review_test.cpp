@@ -47,6 +47,7 @@ struct Client {
     ULONG dialogResult = 0;
     bool dialogReturned = false;
     bool destroyDialogOnTick = false;
+    bool terminateOnTick = false; // while the dialog is open
 };
 Client client;
 
@@ -75,6 +76,11 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
             return 0;
         case WM_TIMER:
+            if (client.terminateOnTick && client.dialog &&
+                WinIsWindow(WinQueryAnchorBlock(hwnd), client.dialog)) {
+                WinTerminate(WinQueryAnchorBlock(hwnd));
+                return 0;
+            }
             if (client.destroyDialogOnTick && client.dialog &&
                 WinIsWindow(WinQueryAnchorBlock(hwnd), client.dialog)) {
                 WinDestroyWindow(client.dialog);
@@ -203,6 +209,41 @@ TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
     PmHost = saved;
     EXPECT_EQ(std::count(deadlines.begin(), deadlines.end(), UINT32_MAX), 0)
         << "waits without a deadline while a timer runs";
+}
+
+} // namespace
+
+namespace {
+
+// The layer ends cleanly whatever is open: a pull-down in menu mode, or a
+// dialog whose modal loop is running when the connection ends.
+TEST_F(ReviewTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
+    HeadlessPress(100, PmKeyF10);
+    HeadlessPress(100, PmKeyDown);
+    HeadlessOnWait([] {
+        if (HeadlessNow() >= 300) {
+            WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+        }
+    });
+    RunUntilQuit();
+    EXPECT_EQ(HeadlessWindows().size(), 2u); // the frame and its open pull-down
+    ASSERT_TRUE(WinTerminate(hab));
+    EXPECT_TRUE(HeadlessWindows().empty());
+
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "ReviewClient", ClientProc, 0, 0);
+    ULONG flags = FCF_TITLEBAR | FCF_MENU;
+    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "ReviewClient", "Main", 0,
+                               NULLHANDLE, TestMenuId, &hwndClient);
+    WinSetFocus(HWND_DESKTOP, hwndClient);
+    WinStartTimer(hab, hwndClient, 1, 50);
+    HeadlessPress(HeadlessNow() + 100, PmKeyF2);
+    client.terminateOnTick = true;
+    RunUntilQuit();
+    EXPECT_TRUE(client.dialogReturned);
+    EXPECT_EQ(WinQueryAnchorBlock(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_TRUE(HeadlessWindows().empty());
 }
 
 } // namespace
