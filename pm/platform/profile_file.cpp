@@ -37,7 +37,9 @@ int CreateUnique(int directory, const std::string& name, std::string& tempName) 
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
         tempName.assign(".").append(name).append(suffix);
-        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Private until ReplaceFile gives it its final mode, so nobody can open
+        // the replacement of a private profile before it is private too.
+        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -104,8 +106,12 @@ bool ReplaceFile(int directory, const std::string& name, const std::vector<uint8
     int fd = CreateUnique(directory, name, tempName);
     if (fd < 0)
         return false;
-    bool written = (!keepMode || fchmod(fd, old.st_mode & 07777) == 0) &&
-                   WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    // A new profile gets the mode a plainly created file would have.
+    const mode_t mask = umask(0);
+    umask(mask);
+    const mode_t mode = keepMode ? (old.st_mode & 07777) : (0666 & ~mask);
+    bool written =
+        fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
     if (!written || renameat(directory, tempName.c_str(), directory, name.c_str()) != 0) {
         unlinkat(directory, tempName.c_str(), 0);

@@ -327,4 +327,18 @@ TEST_F(Profile, ReplacingKeepsTheFileMode) {
     EXPECT_EQ(status.st_mode & 07777, 0604u);
 }
 
+TEST_F(Profile, ANewProfileHasTheModeTheUmaskGives) {
+    for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        unlink("Trilith.INI");
+        const mode_t saved = umask(mask);
+        const int result = SaveOptions();
+        umask(saved);
+        ASSERT_EQ(result, 1);
+        struct stat status;
+        ASSERT_EQ(stat("Trilith.INI", &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);
+    }
+}
+
 } // namespace
