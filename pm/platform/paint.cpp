@@ -56,22 +56,10 @@ PmBox ToSurface(const Space& s, const PmBox& b) {
     return PmBox{s.ox + b.x0, s.base - b.y1, s.ox + b.x1, s.base - b.y0};
 }
 
-// A presentation space for w whose clip is the visible part of w (its
-// children cut out), restricted to `region` (window boxes) when given.
-HPS OpenSpace(PmWindow& w, const std::vector<PmBox>* region) {
-    size_t index = 0;
-    while (index < spaces.size() && spaces[index].used) {
-        ++index;
-    }
-    if (index == spaces.size()) {
-        spaces.emplace_back();
-    }
-    Space& s = spaces[index];
-    s.used = true;
-    s.painting = false;
-    s.drawn = false;
-    s.rgb = false;
-    s.hwnd = w.hwnd;
+// Points s at w's part of its top-level surface, with the visible part of w
+// (its children cut out) as the clip, restricted to `region` (window boxes)
+// when given.
+void Place(Space& s, PmWindow& w, const std::vector<PmBox>* region) {
     s.clip.clear();
     int ox, oy;
     PmWindow* top = Placement(w, &ox, &oy);
@@ -80,7 +68,7 @@ HPS OpenSpace(PmWindow& w, const std::vector<PmBox>* region) {
     s.ox = ox;
     s.base = (top ? top->cy - top->titleHeight : 0) - oy;
     if (!top || !PmIsShowing(w) || !s.surface.pixels) {
-        return FirstHps + (HPS)index;
+        return;
     }
     // Visible: inside the surface and inside every ancestor.
     PmBox visible{0, 0, s.surface.width, s.surface.height};
@@ -98,7 +86,7 @@ HPS OpenSpace(PmWindow& w, const std::vector<PmBox>* region) {
     }
     visible = PmIntersect(visible, ToSurface(s, PmBox{0, 0, w.cx, w.cy}));
     if (PmBoxEmpty(visible)) {
-        return FirstHps + (HPS)index;
+        return;
     }
     if (region) {
         for (const PmBox& r : *region) {
@@ -116,6 +104,24 @@ HPS OpenSpace(PmWindow& w, const std::vector<PmBox>* region) {
             PmRegionSubtract(s.clip, ToSurface(s, PmBox{c->x, c->y, c->x + c->cx, c->y + c->cy}));
         }
     }
+}
+
+// A presentation space for w, clipped as Place says.
+HPS OpenSpace(PmWindow& w, const std::vector<PmBox>* region) {
+    size_t index = 0;
+    while (index < spaces.size() && spaces[index].used) {
+        ++index;
+    }
+    if (index == spaces.size()) {
+        spaces.emplace_back();
+    }
+    Space& s = spaces[index];
+    s.used = true;
+    s.painting = false;
+    s.drawn = false;
+    s.rgb = false;
+    s.hwnd = w.hwnd;
+    Place(s, w, region);
     return FirstHps + (HPS)index;
 }
 
@@ -317,6 +323,17 @@ void PmSendPaint(HWND hwnd) {
 void PmResetPaint() {
     spaces.clear();
     dirtyWindows = 0;
+}
+
+void PmSurfaceChanged(int host) {
+    static const std::vector<PmBox> nothing;
+    for (Space& s : spaces) {
+        PmWindow* w = s.used && s.host == host ? PmFind(s.hwnd) : nullptr;
+        if (w) {
+            // What was being painted is painted again: the change invalidated it.
+            Place(s, *w, s.painting ? &nothing : nullptr);
+        }
+    }
 }
 
 void PmWindowGone(HWND hwnd) {
