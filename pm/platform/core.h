@@ -87,10 +87,10 @@ bool PmNeedsPaint(HWND filter, HWND* hwnd); // a window whose region is not empt
 void PmSendPaint(HWND hwnd);                // WM_ERASEBACKGROUND for clients, then WM_PAINT
 void PmResetPaint();
 void PmWindowGone(HWND hwnd); // drops its presentation spaces and region count
-// The host surface of a top-level window was replaced or its windows moved:
-// open presentation spaces on it follow, so that none draws through a stale
-// surface.
-void PmSurfaceChanged(int host);
+// hwnd was moved or resized, and with a top-level window its host surface
+// replaced: open presentation spaces of hwnd and its descendants follow, so
+// that none draws through a freed surface or at the old place.
+void PmWindowMoved(HWND hwnd);
 // Where window point (x, y) of hwnd lies on its top-level window's surface:
 // the host window id and the surface pixel (top-down). False when hwnd is no
 // window or the point lies outside the surface.

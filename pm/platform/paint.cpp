@@ -325,12 +325,12 @@ void PmResetPaint() {
     dirtyWindows = 0;
 }
 
-void PmSurfaceChanged(int host) {
+void PmWindowMoved(HWND hwnd) {
     static const std::vector<PmBox> nothing;
     for (Space& s : spaces) {
-        PmWindow* w = s.used && s.host == host ? PmFind(s.hwnd) : nullptr;
+        PmWindow* w = s.used && PmIsDescendant(s.hwnd, hwnd) ? PmFind(s.hwnd) : nullptr;
         if (w) {
-            // What was being painted is painted again: the change invalidated it.
+            // What was being painted is painted again: the move invalidated it.
             Place(s, *w, s.painting ? &nothing : nullptr);
         }
     }

@@ -270,7 +270,7 @@ void PmMoveWindow(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
         HostRect(*w, &hx, &hy, &hw, &hh);
         PmHost.moveWindow(w->host, hx, hy, hw, hh);
     }
-    PmSurfaceChanged(PmHostWindowOf(PmTopLevelOf(hwnd)));
+    PmWindowMoved(hwnd);
     if (w->isFrame && sized) {
         PmLayoutFrame(hwnd);
     }
