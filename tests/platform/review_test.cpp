@@ -1,6 +1,7 @@
 // Where the layer's pieces meet: the queue with a clock that runs while the
 // program works, input that arrives in a burst while dialogs and menus take
-// the keyboard, and windows that go away under a running modal loop.
+// the keyboard, windows and connections that go away under a running modal
+// loop, and presentation spaces kept while their window changes size.
 #include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
@@ -211,10 +212,6 @@ TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
         << "waits without a deadline while a timer runs";
 }
 
-} // namespace
-
-namespace {
-
 // The layer ends cleanly whatever is open: a pull-down in menu mode, or a
 // dialog whose modal loop is running when the connection ends.
 TEST_F(ReviewTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
@@ -245,10 +242,6 @@ TEST_F(ReviewTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
     EXPECT_EQ(WinQueryAnchorBlock(HWND_DESKTOP), NULLHANDLE);
     EXPECT_TRUE(HeadlessWindows().empty());
 }
-
-} // namespace
-
-namespace {
 
 // A presentation space kept while its window is resized draws into the new
 // surface, not the one that the host has freed; one that was painting draws
