@@ -1,5 +1,6 @@
 // Modal dialogs on the headless host: focus, keys, results, the loop that
 // keeps the owner's timer going, control texts and how they are drawn.
+#include "layer_fixture.h"
 #include "pm/platform/core.h"
 #include "pm/platform/dialog_layout.h"
 #include "pm/platform/driver/headless/headless.h"
@@ -89,14 +90,12 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public LayerTest {
   public:
     void SetUp() override {
         seen = Seen{};
-        HeadlessReset();
+        LayerTest::SetUp();
         PmSetModuleResources(TestResources, 1);
-        hab = WinInitialize(0);
-        hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "DialogTestOwner", OwnerProc, 0, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER;
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "DialogTestOwner", "Owner", 0,
@@ -112,9 +111,7 @@ class DialogTest : public ::testing::Test {
     void TearDown() override {
         HeadlessOnWait(nullptr);
         WinDestroyWindow(frame);
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-        HeadlessReset();
+        LayerTest::TearDown();
     }
 
     // Runs fn once, at the first wait at least `ms` after the start. A lone
@@ -131,8 +128,7 @@ class DialogTest : public ::testing::Test {
 
     HWND Item(USHORT id) const { return WinWindowFromID(seen.dialog, id); }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
+    using LayerTest::hab;
     HWND frame = NULLHANDLE;
     HWND client = NULLHANDLE;
     uint32_t start = 0;

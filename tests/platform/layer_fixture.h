@@ -53,6 +53,7 @@ class LayerTest : public ::testing::Test {
         ASSERT_TRUE(WinRegisterClass(hab, "Logged", LoggedProc, CS_SIZEREDRAW, 16));
     }
     void TearDown() override {
+        HeadlessOnWait(nullptr);
         loggedHandler = nullptr;
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
@@ -76,6 +77,14 @@ class LayerTest : public ::testing::Test {
     void DispatchPending() {
         QMSG q;
         while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
+            WinDispatchMsg(hab, &q);
+        }
+    }
+
+    // Runs the thread's message loop until it reads WM_QUIT.
+    void RunUntilQuit() {
+        QMSG q{};
+        while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
             WinDispatchMsg(hab, &q);
         }
     }

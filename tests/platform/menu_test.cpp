@@ -1,5 +1,6 @@
 // Menus: the tree built from a template, attributes through submenus, keyboard
 // navigation, and the WC_MENU windows on the headless host.
+#include "layer_fixture.h"
 #include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/menu_look.h"
@@ -254,15 +255,12 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class MenuWindows : public testing::Test {
+class MenuWindows : public LayerTest {
   protected:
     void SetUp() override {
         seen = Seen{};
-        HeadlessReset();
+        LayerTest::SetUp();
         InstallProgramResources();
-        hab = WinInitialize(0);
-        ASSERT_NE(hab, NULLHANDLE);
-        hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "MenuTestClient", ClientProc, CS_SIZEREDRAW, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_BORDER | FCF_TASKLIST | FCF_ICON;
         frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MenuTestClient", "Trilith", 0,
@@ -283,9 +281,7 @@ class MenuWindows : public testing::Test {
     void TearDown() override {
         HeadlessOnWait(nullptr);
         WinDestroyWindow(frame);
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-        HeadlessReset();
+        LayerTest::TearDown();
     }
 
     // Runs the thread's message loop until the virtual clock reaches ms; `look`
@@ -301,10 +297,7 @@ class MenuWindows : public testing::Test {
                 WinPostMsg(client, WM_QUIT, MPVOID, MPVOID);
             }
         });
-        QMSG qmsg{};
-        while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
-            WinDispatchMsg(hab, &qmsg);
-        }
+        RunUntilQuit();
         HeadlessOnWait(nullptr);
     }
 
@@ -342,8 +335,6 @@ class MenuWindows : public testing::Test {
                                        MPFROMSHORT(mask)));
     }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND frame = NULLHANDLE;
     HWND client = NULLHANDLE;
     HWND menu = NULLHANDLE;

@@ -2,6 +2,7 @@
 // program works, input that arrives in a burst while dialogs and menus take
 // the keyboard, windows and connections that go away under a running modal
 // loop, and presentation spaces kept while their window changes size.
+#include "layer_fixture.h"
 #include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
@@ -93,15 +94,12 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class ReviewTest : public ::testing::Test {
+class ReviewTest : public LayerTest {
   protected:
     void SetUp() override {
         client = Client{};
-        HeadlessReset();
+        LayerTest::SetUp();
         PmSetModuleResources(TestResources, 2);
-        hab = WinInitialize(0);
-        ASSERT_NE(hab, NULLHANDLE);
-        hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "ReviewClient", ClientProc, 0, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_MENU;
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ReviewClient", "Main", 0, NULLHANDLE,
@@ -124,20 +122,9 @@ class ReviewTest : public ::testing::Test {
     void TearDown() override {
         HeadlessOnWait(nullptr);
         WinDestroyWindow(frame);
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-        HeadlessReset();
+        LayerTest::TearDown();
     }
 
-    void RunUntilQuit() {
-        QMSG qmsg;
-        while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
-            WinDispatchMsg(hab, &qmsg);
-        }
-    }
-
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND frame = NULLHANDLE;
     HWND hwndClient = NULLHANDLE;
 };
