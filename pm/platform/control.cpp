@@ -19,6 +19,25 @@ ULONG PmControlStyle(HWND hwnd) {
     return w ? w->style : 0;
 }
 
+namespace {
+
+bool OfClass(HWND hwnd, PCSZ atom) {
+    const PmWindow* w = PmFind(hwnd);
+    const PmClass* c = w ? PmClassOf(*w) : nullptr;
+    return c && c->atom == atom;
+}
+
+} // namespace
+
+// Push buttons are the only kind of button we draw.
+int PmIsPushButton(HWND hwnd) {
+    return OfClass(hwnd, WC_BUTTON);
+}
+
+int PmIsStatic(HWND hwnd) {
+    return OfClass(hwnd, WC_STATIC);
+}
+
 void PmRegisterControlClasses(HAB hab) {
     WinRegisterClass(hab, WC_STATIC, PmStaticProc, 0, ControlWindowWords);
     WinRegisterClass(hab, WC_BUTTON, PmButtonProc, 0, ControlWindowWords);

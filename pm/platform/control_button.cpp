@@ -4,13 +4,10 @@
 #include "pm/platform/control.h"
 
 #include <string>
-#include <unordered_set>
 
 namespace {
 
 constexpr ULONG StateWord = QWL_USER; // 1 while pressed
-
-std::unordered_set<HWND> pushButtons;
 
 bool Pressed(HWND hwnd) {
     return WinQueryWindowPtr(hwnd, StateWord) != nullptr;
@@ -39,9 +36,10 @@ bool ShowsDefault(HWND hwnd) {
 
 void InvalidateSiblingButtons(HWND hwnd) {
     const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-    for (HWND button : pushButtons) {
-        if (WinQueryWindow(button, QW_PARENT) == parent) {
-            WinInvalidateRect(button, nullptr, FALSE);
+    for (HWND sibling = WinQueryWindow(parent, QW_TOP); sibling != NULLHANDLE;
+         sibling = WinQueryWindow(sibling, QW_NEXT)) {
+        if (PmIsPushButton(sibling)) {
+            WinInvalidateRect(sibling, nullptr, FALSE);
         }
     }
 }
@@ -125,18 +123,10 @@ MRESULT OnChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-int PmIsPushButton(HWND hwnd) {
-    return pushButtons.count(hwnd) != 0;
-}
-
 MRESULT PmButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_CREATE:
-            // Push buttons are the only kind we draw.
-            pushButtons.insert(hwnd);
-            return 0;
         case WM_DESTROY:
-            pushButtons.erase(hwnd);
             return 0;
         case WM_PAINT:
             Paint(hwnd);

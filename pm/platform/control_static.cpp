@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -14,8 +13,6 @@ constexpr ULONG StaticKindMask = 0x1F;
 constexpr ULONG TextFlags =
     DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_MNEMONIC | DT_WORDBREAK;
 constexpr LONG GroupTextIndent = 6; // from the frame's left edge to its text
-
-std::unordered_set<HWND> statics;
 
 void DrawText(HPS hps, HWND hwnd, RECTL rect, ULONG flags) {
     const std::string text = PmControlText(hwnd);
@@ -111,17 +108,10 @@ void Paint(HWND hwnd) {
 
 } // namespace
 
-int PmIsStatic(HWND hwnd) {
-    return statics.count(hwnd) != 0;
-}
-
 MRESULT PmStaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_CREATE:
-            statics.insert(hwnd);
-            return 0;
         case WM_DESTROY:
-            statics.erase(hwnd);
             return 0;
         case WM_PAINT:
             Paint(hwnd);
