@@ -36,6 +36,7 @@ constexpr int ScreenHeight = 1024;
 std::vector<HostWindow> windows; // bottom of the stack first
 std::vector<ScriptedEvent> script;
 std::function<void()> onWait;
+std::function<void(const HeadlessTone&)> onTone;
 std::vector<HeadlessTone> tones;
 uint64_t scriptOrder = 0;
 uint32_t now = 0;
@@ -227,6 +228,10 @@ int Dpi() {
 void Tone(uint32_t frequency, uint32_t milliseconds) {
     if (frequency != 0) {
         tones.push_back(HeadlessTone{now, frequency, milliseconds});
+        if (onTone) {
+            const HeadlessTone tone = tones.back();
+            onTone(tone);
+        }
     }
     now += milliseconds;
 }
@@ -258,6 +263,7 @@ void PmInstallDriver(PmDriver& d) {
 void HeadlessReset() {
     script.clear();
     onWait = nullptr;
+    onTone = nullptr;
     tones.clear();
     failNextStart = false;
 }
@@ -311,6 +317,21 @@ void HeadlessCloseButton(uint32_t atMs, HWND topLevel) {
     Schedule(atMs, e);
 }
 
+void HeadlessClickAt(uint32_t atMs, HWND hwnd, LONG x, LONG y) {
+    int id = 0, sx = 0, sy = 0;
+    if (!PmSurfacePoint(hwnd, x, y, &id, &sx, &sy)) {
+        return;
+    }
+    PmHostEvent e{};
+    e.window = id;
+    e.x = sx;
+    e.y = sy;
+    for (PmHostEventType type : {PmEventMouseMove, PmEventButtonDown, PmEventButtonUp}) {
+        e.type = type;
+        Schedule(atMs, e);
+    }
+}
+
 void HeadlessOnWait(std::function<void()> callback) {
     onWait = std::move(callback);
 }
@@ -358,6 +379,50 @@ bool HeadlessWritePng(HWND topLevel, const char* path) {
     return png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr) != 0;
 }
 
+uint32_t HeadlessScreenPixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) {
+        return 0xFFFFFFFFu;
+    }
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        if (w->visible && x >= w->x && x < w->x + w->width && y >= w->y && y < w->y + w->height) {
+            return w->screen[(size_t)(y - w->y) * w->width + (x - w->x)];
+        }
+    }
+    return 0;
+}
+
+bool HeadlessWriteScreenPng(const char* path) {
+    int left = ScreenWidth, top = ScreenHeight, right = 0, bottom = 0;
+    for (const HostWindow& w : windows) {
+        if (w.visible && w.width > 0 && w.height > 0) {
+            left = std::min(left, std::max(w.x, 0));
+            top = std::min(top, std::max(w.y, 0));
+            right = std::max(right, std::min(w.x + w.width, ScreenWidth));
+            bottom = std::max(bottom, std::min(w.y + w.height, ScreenHeight));
+        }
+    }
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = right - left;
+    image.height = bottom - top;
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<uint32_t> pixels;
+    pixels.reserve((size_t)image.width * image.height);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            pixels.push_back(HeadlessScreenPixel(x, y) | 0xFF000000u);
+        }
+    }
+    return png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr) != 0;
+}
+
 const std::vector<HeadlessTone>& HeadlessTones() {
     return tones;
+}
+
+void HeadlessOnTone(std::function<void(const HeadlessTone&)> callback) {
+    onTone = std::move(callback);
 }

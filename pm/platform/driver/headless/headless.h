@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-// Forgets scripts, callback, failure switch and logs. Call between tests.
+// Forgets scripts, callbacks, failure switch and logs. Call between tests.
 void HeadlessReset();
 // The next WinInitialize fails as if no window system could be reached.
 void HeadlessFailNextStart();
@@ -31,6 +31,10 @@ void HeadlessType(uint32_t atMs, const char* utf8);                   // typed t
 void HeadlessMouse(uint32_t atMs, HWND topLevel, PmHostEventType type, int x, int y);
 void HeadlessClick(uint32_t atMs, HWND topLevel, int x, int y); // move, button down, up
 void HeadlessCloseButton(uint32_t atMs, HWND topLevel);
+// A click at window coordinates (x, y up from the lower left) of any window,
+// a child such as a button or the menu bar too: move, button down, up. The
+// point is found on the screen when the click is scripted.
+void HeadlessClickAt(uint32_t atMs, HWND hwnd, LONG x, LONG y);
 
 // Called whenever the program is about to wait, inside nested loops too. It
 // may look at anything, post messages and script more input.
@@ -54,6 +58,12 @@ PixelBuffer HeadlessScreen(HWND topLevel);
 uint32_t HeadlessPixel(HWND hwnd, LONG x, LONG y);
 // Writes what the screen shows of the window as a PNG file; false on failure.
 bool HeadlessWritePng(HWND topLevel, const char* path);
+// The whole screen: every visible top-level window at its place, in stacking
+// order, over a black desktop. Pixels at screen (x, y), y down; 0xFFFFFFFF
+// off the screen.
+uint32_t HeadlessScreenPixel(int x, int y);
+// Writes the part of the screen that holds the visible windows as a PNG file.
+bool HeadlessWriteScreenPng(const char* path);
 
 struct HeadlessTone {
     uint32_t at; // virtual ms when it started
@@ -61,3 +71,5 @@ struct HeadlessTone {
     uint32_t milliseconds;
 };
 const std::vector<HeadlessTone>& HeadlessTones();
+// Called at each sounded tone as it starts, while the program waits for it.
+void HeadlessOnTone(std::function<void(const HeadlessTone&)> callback);
