@@ -51,6 +51,7 @@ void Command(USHORT id);
 void BlockTheWell();
 
 std::vector<uint8_t> FileBytes(const std::string& path);
+void WriteBytesTo(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Writes the screen's windows to pictures/NAME.png beside the test program.
 void Picture(const std::string& name);
@@ -72,13 +73,13 @@ class GameTest : public ::testing::Test {
     // for a second run.
     void Restart();
 
-    std::string directory_;
-
-  private:
     struct Step {
         std::function<bool()> ready;
         std::function<void()> action;
     };
     std::vector<Step> steps_;
+    std::string directory_;
+
+  private:
     std::string previous_;
 };
