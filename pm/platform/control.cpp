@@ -1,7 +1,7 @@
 // Dialog controls: the classes and what their procedures share.
 #include "pm/platform/control.h"
 #include "pm/platform/classes.h"
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
 // The driver record and its null defaults: without a host the layer draws
 // into nothing, never waits and sounds nothing.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,6 +1,6 @@
 // Windows: classes, the window tree, positions, text, words, presentation
 // parameters, focus, enabled state and capture.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,11 +2,11 @@
 // PNG files beside the test, with the checks that keep them tidy: every
 // control inside the dialog's visible body, no control over another, and
 // the sample texts within their controls.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Modal dialogs on the headless host: focus, keys, results, the loop that
 // keeps the owner's timer going, control texts and how they are drawn.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 #include "pm/platform/dialog_layout.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Menus: the tree built from a template, attributes through submenus, keyboard
 // navigation, and the WC_MENU windows on the headless host.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/menu_look.h"
 #include "pm/platform/menu_model.h"

@@ -3,7 +3,7 @@
 // the keyboard, windows and connections that go away under a running modal
 // loop, and presentation spaces kept while their window changes size.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"

@@ -2,7 +2,7 @@
 // input comes from a script.
 #include "pm/platform/driver/headless/headless.h"
 
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <png.h>
 
