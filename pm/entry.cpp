@@ -29,6 +29,22 @@ void InstallServices() {
     FrontEnd.EnterHighScore = EnterHighScore;
 }
 
+// One line on stderr, with the window system's own reason when it gave one.
+void SayWhyNoWindow() {
+    PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+    const char* reason = "";
+    if (info && info->cDetailLevel > 0) {
+        const char* block = reinterpret_cast<const char*>(info);
+        USHORT offset;
+        std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
+        reason = block + offset;
+    }
+    const int length = static_cast<int>(std::strcspn(reason, "\r\n"));
+    std::fprintf(stderr, "Trilith: cannot open a window%s%.*s\n", length ? ": " : "", length,
+                 reason);
+    WinFreeErrorInfo(info);
+}
+
 } // namespace
 
 int TrilithMain() {
@@ -42,7 +58,7 @@ int TrilithMain() {
 
     frontEndHandles.hab = WinInitialize(0);
     if (frontEndHandles.hab == NULLHANDLE) {
-        std::fprintf(stderr, "Trilith: cannot open a window\n");
+        SayWhyNoWindow();
         return 1;
     }
     HMQ hmq = WinCreateMsgQueue(frontEndHandles.hab, 0);

@@ -211,7 +211,9 @@ TEST_F(StartUp, NoWindowSystemEndsWithStatusOneAndOneLineSayingWhy) {
     const int status = TrilithMain();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(said.find("Trilith: cannot open a window"), std::string::npos) << said;
+    // With the layer's reason, as the real host gives the window system's.
+    EXPECT_EQ(said.rfind("Trilith: cannot open a window: ", 0), 0u) << said;
+    EXPECT_GT(said.size(), std::string("Trilith: cannot open a window: \n").size()) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(HeadlessWindows().empty());
     EXPECT_EQ(FileBytes("Trilith.INI"), before);

@@ -1,4 +1,4 @@
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <gtest/gtest.h>
 
