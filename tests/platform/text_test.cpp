@@ -1,5 +1,7 @@
 #include "pm/platform/text.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +133,29 @@ TEST(Fonts, HelvAndCourierAreDifferentFacesAndCourierIsMonospace) {
     // Widths add up, and an empty text has none.
     EXPECT_EQ(PmTextWidth(courier, "iW0", 3), 3 * PmTextWidth(courier, "i", 1));
     EXPECT_EQ(PmTextWidth(helv, "abc", 0), 0);
+}
+
+std::string FamilyOfFile(const char* path) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) {
+        return "";
+    }
+    FT_Face face;
+    std::string family;
+    if (FT_New_Face(library, path, 0, &face) == 0) {
+        family = face->family_name != nullptr ? face->family_name : "";
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return family;
+}
+
+// The same faces on every machine, whatever else it has installed: the
+// generic aliases pick whichever font a machine prefers.
+TEST(Fonts, HelvIsDejaVuSansAndCourierDejaVuSansMono) {
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Helv"))), "DejaVu Sans");
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Courier"))), "DejaVu Sans Mono");
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmSystemFont())), "DejaVu Sans");
 }
 
 TEST(Fonts, OpenedOnceAndNamedFacesMapToTheirFamilies) {
