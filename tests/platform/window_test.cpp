@@ -201,6 +201,55 @@ TEST_F(Windows, BitmapsFromResourcesAndRgbColours) {
     PmSetModuleResources(nullptr, 0);
 }
 
+// A handle kept after its presentation space was released, its window
+// destroyed or its bitmap deleted reaches nothing, even once its slot holds
+// a new object.
+TEST_F(Windows, ReleasedAndDeletedHandlesAreRefusedAfterTheirSlotIsReused) {
+    static const uint32_t red[] = {0xFF0000};
+    static const uint32_t blue[] = {0x0000FF};
+    static const BitmapResource redTile{1, 1, red}, blueTile{1, 1, blue};
+    static const ResourceEntry table[] = {{RT_BITMAP, 50, &redTile}, {RT_BITMAP, 51, &blueTile}};
+    PmSetModuleResources(table, 2);
+    HWND client;
+    CreateMain(&client);
+    DispatchPending();
+    const RECTL spot{5, 5, 6, 6};
+    const POINTL at{5, 5};
+
+    HPS released = WinGetPS(client);
+    ASSERT_TRUE(WinReleasePS(released));
+    HPS current = WinGetPS(client);
+    ASSERT_NE(current, NULLHANDLE);
+    EXPECT_NE(current, released);
+    GpiCreateLogColorTable(current, 0, LCOLF_RGB, 0, 0, nullptr);
+    WinFillRect(current, &spot, 0x00FF00);
+    EXPECT_FALSE(WinFillRect(released, &spot, 0x123456));
+    EXPECT_FALSE(GpiCreateLogColorTable(released, 0, LCOLF_RGB, 0, 0, nullptr));
+    EXPECT_FALSE(WinReleasePS(released));
+    EXPECT_TRUE(WinReleasePS(current));
+    EXPECT_EQ(HeadlessPixel(client, 5, 5), 0x00FF00u);
+
+    HWND child = WinCreateWindow(client, "Logged", "", WS_VISIBLE, 0, 0, 10, 10, client, HWND_TOP,
+                                 7, nullptr, nullptr);
+    HPS ofDestroyed = WinGetPS(child);
+    WinDestroyWindow(child);
+    HPS next = WinGetPS(client);
+    EXPECT_FALSE(WinFillRect(ofDestroyed, &spot, CLR_RED));
+    EXPECT_FALSE(WinReleasePS(ofDestroyed));
+
+    HBITMAP deleted = GpiLoadBitmap(next, NULLHANDLE, 50, 0, 0);
+    ASSERT_TRUE(GpiDeleteBitmap(deleted));
+    HBITMAP kept = GpiLoadBitmap(next, NULLHANDLE, 51, 0, 0);
+    ASSERT_NE(kept, NULLHANDLE);
+    EXPECT_NE(kept, deleted);
+    EXPECT_FALSE(WinDrawBitmap(next, deleted, nullptr, &at, 0, 0, DBM_NORMAL));
+    EXPECT_FALSE(GpiDeleteBitmap(deleted));
+    WinReleasePS(next);
+    EXPECT_EQ(HeadlessPixel(client, 5, 5), 0x00FF00u);
+    EXPECT_TRUE(GpiDeleteBitmap(kept));
+    PmSetModuleResources(nullptr, 0);
+}
+
 TEST_F(Windows, DrawTextAlignsUnderlinesMnemonicsAndReportsItsExtent) {
     HWND client;
     CreateMain(&client);
