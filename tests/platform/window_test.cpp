@@ -50,6 +50,43 @@ TEST_F(Windows, FocusChangeTellsBothWindows) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
 }
 
+// A window that had the focus goes, and the focus goes back to its owner's
+// window, as a closed dialog gives it back, not to whichever top-level
+// window is topmost.
+TEST_F(Windows, TheFocusOfADestroyedWindowGoesBackAlongTheOwnerChain) {
+    HWND mainClient;
+    HWND mainFrame = CreateMain(&mainClient);
+    HWND otherClient;
+    ULONG flags = FCF_TITLEBAR | FCF_BORDER;
+    HWND otherFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Logged", "Other", 0,
+                                         NULLHANDLE, 2, &otherClient);
+    auto topLevel = [](HWND owner, ULONG id) {
+        return WinCreateWindow(HWND_DESKTOP, "Logged", "", WS_VISIBLE, 0, 0, 50, 50, owner,
+                               HWND_TOP, id, nullptr, nullptr);
+    };
+    HWND dialog = topLevel(mainClient, 3);
+    HWND control = Child(dialog, 0, 0, 10, 10, 4);
+    HWND nested = topLevel(dialog, 5);
+    WinSetWindowPos(otherFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), otherFrame);
+
+    WinSetFocus(HWND_DESKTOP, mainClient);
+    WinSetFocus(HWND_DESKTOP, control);
+    WinSetFocus(HWND_DESKTOP, nested);
+    WinDestroyWindow(nested);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), control); // where the dialog had it
+    WinSetFocus(HWND_DESKTOP, control);
+    WinDestroyWindow(dialog);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), mainClient);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), mainFrame);
+
+    // A window without an owner gives the focus to the topmost one left.
+    HWND lone = topLevel(NULLHANDLE, 6);
+    WinSetFocus(HWND_DESKTOP, lone);
+    WinDestroyWindow(lone);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), otherClient);
+}
+
 TEST_F(Windows, WordsSubclassingAndTextAndIds) {
     HWND w = Child(HWND_DESKTOP, 0, 0, 10, 10, 42, 0);
     int value = 7;
