@@ -1,5 +1,5 @@
 // Bitmaps and pointers from the module's RT_BITMAP and RT_POINTER resources.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 #include "pm/platform/resources.h"
 
 namespace {

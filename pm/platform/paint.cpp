@@ -1,8 +1,8 @@
 // Painting: update regions, presentation spaces clipped to them, and the
 // drawing calls. Every top-level window draws into its host surface; child
 // windows into their part of it, their children clipped out.
-#include "pm/platform/core.h"
-#include "pm/platform/text.h"
+#include "pm/platform/core_private.h"
+#include "pm/platform/text/text.h"
 
 #include <algorithm>
 #include <cstring>

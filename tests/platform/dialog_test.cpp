@@ -1,12 +1,11 @@
 // Modal dialogs on the headless host: focus, keys, results, the loop that
 // keeps the owner's timer going, control texts and how they are drawn.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
 #include "pm/platform/dialog_layout.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -201,9 +200,7 @@ void ShiftTab(uint32_t at) {
 
 // Clicks window point (x, y), y up, of any window through the host.
 void ClickWindow(uint32_t at, HWND hwnd, LONG x, LONG y) {
-    int host = 0, sx = 0, sy = 0;
-    ASSERT_TRUE(PmSurfacePoint(hwnd, x, y, &host, &sx, &sy));
-    HeadlessClick(at, PmTopLevelOf(hwnd), sx, sy);
+    ASSERT_TRUE(HeadlessClickAt(at, hwnd, x, y));
 }
 
 void ClickMiddle(uint32_t at, HWND hwnd) {
@@ -432,14 +429,11 @@ TEST_F(DialogTest, TheMouseMovesTheCursorAndAPressDraggedOffAButtonDoesNothing) 
         const HWND ok = Item(DID_OK);
         RECTL r;
         WinQueryWindowRect(ok, &r);
-        int host, x, y, outX, outY;
-        PmSurfacePoint(ok, r.xRight / 2, r.yTop / 2, &host, &x, &y);
-        PmSurfacePoint(ok, r.xRight + 20, r.yTop / 2, &host, &outX, &outY);
-        const HWND top = PmTopLevelOf(ok);
-        HeadlessMouse(HeadlessNow(), top, PmEventMouseMove, x, y);
-        HeadlessMouse(HeadlessNow(), top, PmEventButtonDown, x, y);
-        HeadlessMouse(HeadlessNow() + 50, top, PmEventMouseMove, outX, outY);
-        HeadlessMouse(HeadlessNow() + 60, top, PmEventButtonUp, outX, outY);
+        const LONG x = r.xRight / 2, outX = r.xRight + 20, y = r.yTop / 2;
+        HeadlessMouseAt(HeadlessNow(), ok, PmEventMouseMove, x, y);
+        HeadlessMouseAt(HeadlessNow(), ok, PmEventButtonDown, x, y);
+        HeadlessMouseAt(HeadlessNow() + 50, ok, PmEventMouseMove, outX, y);
+        HeadlessMouseAt(HeadlessNow() + 60, ok, PmEventButtonUp, outX, y);
     });
     // While held down the button looks pressed in: its lit edge is shaded.
     At(230, [&] { pressedEdge = HeadlessPixel(Item(DID_OK), 1, 10); });
@@ -489,8 +483,7 @@ TEST_F(DialogTest, TheCursorBlinksWhileTheFieldHasTheFocusAndRestsWhenIdle) {
         // The cursor stands after the text, inside the 3-pixel margin.
         const LONG x = 3 + PmTextWidth(PmOpenFont("10.Helv"), text, length);
         cursor.push_back(HeadlessPixel(entry, x, r.yTop / 2));
-        uint32_t deadline;
-        timerDue.push_back(PmNextTimerDeadline(NULLHANDLE, &deadline));
+        timerDue.push_back(HeadlessWaitDeadline() != UINT32_MAX);
     };
     At(250, look);
     At(750, look);

@@ -3,7 +3,6 @@
 // the keyboard, windows and connections that go away under a running modal
 // loop, and presentation spaces kept while their window changes size.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
@@ -179,29 +178,11 @@ TEST_F(ReviewTest, ADialogDestroyedWhileModalEndsItsLoop) {
 
 // A real clock moves while the program works. A timer that falls due between
 // the queue's look at the timers and the wait must still end the wait.
-uint32_t runningClock = 0;
-std::vector<uint32_t> deadlines;
-
-uint32_t RunningClock() {
-    return runningClock++;
-}
-
-int RecordingWait(uint32_t deadline, PmHostEvent*) {
-    deadlines.push_back(deadline);
-    if (deadline != UINT32_MAX && (int32_t)(deadline - runningClock) > 0) {
-        runningClock = deadline;
-    }
-    return 0;
-}
-
 TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
     WinStopTimer(hab, hwndClient, 1);
-    HeadlessOnWait(nullptr);
-    const PmDriver saved = PmHost;
-    runningClock = 0;
-    deadlines.clear();
-    PmHost.clockMs = RunningClock;
-    PmHost.waitEvent = RecordingWait;
+    std::vector<uint32_t> deadlines;
+    HeadlessOnWait([&] { deadlines.push_back(HeadlessWaitDeadline()); });
+    HeadlessClockStep(1);
     WinStartTimer(hab, hwndClient, 7, 3);
     QMSG qmsg;
     for (int ticks = 0; ticks < 40;) {
@@ -209,7 +190,7 @@ TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
         ticks += qmsg.msg == WM_TIMER;
         WinDispatchMsg(hab, &qmsg);
     }
-    PmHost = saved;
+    HeadlessClockStep(0);
     EXPECT_EQ(std::count(deadlines.begin(), deadlines.end(), UINT32_MAX), 0)
         << "waits without a deadline while a timer runs";
 }

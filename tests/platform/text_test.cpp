@@ -1,4 +1,4 @@
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,5 +1,5 @@
 // Fonts found through fontconfig, rendered by FreeType, kept for the process.
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,5 +1,5 @@
 // Reading and replacing profile files.
-#include "pm/platform/profile_file.h"
+#include "pm/platform/profile/profile_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

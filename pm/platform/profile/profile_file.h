@@ -3,7 +3,7 @@
 // descriptor, so a handle keeps working in the directory it was opened in.
 #pragma once
 
-#include "pm/platform/profile_format.h"
+#include "pm/platform/profile/profile_format.h"
 
 #include <string>
 #include <vector>
