@@ -499,6 +499,73 @@ TEST_F(DialogTest, TheCursorBlinksWhileTheFieldHasTheFocusAndRestsWhenIdle) {
     EXPECT_EQ(timerDue, (std::vector<bool>{true, true, true, false, true}));
 }
 
+// The edges that give the dialog, its buttons and its field their shape
+// are whole on every side: the frame's dark outer and light inner line, the
+// default button's black edge and the dotted focus frame, the field's
+// sunken border.
+TEST_F(DialogTest, EdgesOfTheFrameTheButtonAndTheFieldAreWholeOnEverySide) {
+    struct Probe {
+        const char* what;
+        HWND hwnd;
+        LONG x, y;
+        uint32_t rgb;
+    };
+    std::vector<Probe> probes;
+    std::vector<uint32_t> shown;
+    int focusDots[4] = {};
+    HeadlessPress(T(100), PmKeyTab); // the focus to OK
+    At(200, [&] {
+        const HWND dialog = seen.dialog, ok = Item(DID_OK), entry = Item(IdEntry);
+        RECTL d, b, e;
+        WinQueryWindowRect(dialog, &d);
+        WinQueryWindowRect(ok, &b);
+        WinQueryWindowRect(entry, &e);
+        const LONG top = d.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+        const LONG dx = d.xRight / 2, dy = top / 2, bx = b.xRight / 2, by = b.yTop / 2;
+        const LONG ex = e.xRight / 2, ey = e.yTop / 2;
+        for (LONG i = 0; i < 2; ++i) {
+            const uint32_t line = i == 0 ? 0x808080 : 0xFFFFFF;
+            probes.push_back({"frame bottom", dialog, dx, i, line});
+            probes.push_back({"frame top", dialog, dx, top - 1 - i, line});
+            probes.push_back({"frame left", dialog, i, dy, line});
+            probes.push_back({"frame right", dialog, d.xRight - 1 - i, dy, line});
+        }
+        probes.push_back({"button bottom", ok, bx, 0, 0x000000});
+        probes.push_back({"button top", ok, bx, b.yTop - 1, 0x000000});
+        probes.push_back({"button left", ok, 0, by, 0x000000});
+        probes.push_back({"button right", ok, b.xRight - 1, by, 0x000000});
+        probes.push_back({"field outer top", entry, ex, e.yTop - 1, 0x808080});
+        probes.push_back({"field outer left", entry, 0, ey, 0x808080});
+        probes.push_back({"field outer bottom", entry, ex, 0, 0xFFFFFF});
+        probes.push_back({"field outer right", entry, e.xRight - 1, ey, 0xFFFFFF});
+        probes.push_back({"field inner top", entry, ex, e.yTop - 2, 0x000000});
+        probes.push_back({"field inner left", entry, 1, ey, 0x000000});
+        probes.push_back({"field inner bottom", entry, ex, 1, 0xCCCCCC});
+        probes.push_back({"field inner right", entry, e.xRight - 2, ey, 0xCCCCCC});
+        for (const Probe& p : probes) {
+            shown.push_back(HeadlessPixel(p.hwnd, p.x, p.y));
+        }
+        // The focus frame, four pixels in: every other pixel of each side.
+        for (LONG k = 5; k < b.xRight - 5; ++k) {
+            focusDots[0] += HeadlessPixel(ok, k, 4) == 0x000000;
+            focusDots[1] += HeadlessPixel(ok, k, b.yTop - 5) == 0x000000;
+        }
+        for (LONG k = 5; k < b.yTop - 5; ++k) {
+            focusDots[2] += HeadlessPixel(ok, 4, k) == 0x000000;
+            focusDots[3] += HeadlessPixel(ok, b.xRight - 5, k) == 0x000000;
+        }
+        WinDismissDlg(seen.dialog, DID_OK);
+    });
+    RunDialog();
+    ASSERT_EQ(shown.size(), probes.size());
+    for (size_t i = 0; i < probes.size(); ++i) {
+        EXPECT_EQ(shown[i], probes[i].rgb) << probes[i].what;
+    }
+    for (int side = 0; side < 4; ++side) {
+        EXPECT_GE(focusDots[side], 3) << "side " << side << " of the focus frame";
+    }
+}
+
 TEST_F(DialogTest, TheDialogStandsAtItsTemplatePlaceFromTheOwner) {
     POINTL dialogAt{-1, -1}, clientAt{0, 0};
     LONG height = 0;

@@ -138,6 +138,25 @@ TEST_F(Paint, ShownPixelsExportAsPng) {
     std::remove(path.c_str());
 }
 
+// Points just past each edge of the surface are outside it, not read from
+// beyond the pixels.
+TEST_F(Paint, PixelsJustOutsideTheSurfaceAreNone) {
+    HWND client;
+    HWND frame = CreateMain(&client);
+    DispatchPending();
+    RECTL r;
+    WinQueryWindowRect(frame, &r);
+    const LONG top = r.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    const POINTL outside[] = {{0, -1}, {-1, 0}, {r.xRight, 0}, {0, top}};
+    for (const POINTL& p : outside) {
+        EXPECT_EQ(HeadlessPixel(frame, p.x, p.y), 0xFFFFFFFFu) << p.x << "," << p.y;
+    }
+    const POINTL inside[] = {{0, 0}, {r.xRight - 1, top - 1}};
+    for (const POINTL& p : inside) {
+        EXPECT_NE(HeadlessPixel(frame, p.x, p.y), 0xFFFFFFFFu) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(Paint, BeginPaintReportsTheBoundsAndInvalidatingLaterPaintsThroughTheQueue) {
     HWND client;
     CreateMain(&client);
