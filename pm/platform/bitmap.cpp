@@ -78,7 +78,11 @@ const PmBitmap* PmFindBitmap(LHANDLE handle) {
 }
 
 void PmResetBitmaps() {
-    images.clear();
+    // The slots keep their counts, so that no handle of an earlier connection
+    // finds an image of this one.
+    for (Image& image : images) {
+        image = Image{false, image.generation, false, PmBitmap{}};
+    }
 }
 
 HBITMAP GpiLoadBitmap(HPS, HMODULE, ULONG id, LONG cx, LONG cy) {

@@ -327,7 +327,11 @@ void PmSendPaint(HWND hwnd) {
 }
 
 void PmResetPaint() {
-    spaces.clear();
+    // The slots keep their counts, so that no handle of an earlier connection
+    // finds a presentation space of this one.
+    for (Space& s : spaces) {
+        s.used = false;
+    }
     dirtyWindows = 0;
 }
 

@@ -283,7 +283,27 @@ TEST_F(Windows, ReleasedAndDeletedHandlesAreRefusedAfterTheirSlotIsReused) {
     EXPECT_FALSE(GpiDeleteBitmap(deleted));
     WinReleasePS(next);
     EXPECT_EQ(HeadlessPixel(client, 5, 5), 0x00FF00u);
-    EXPECT_TRUE(GpiDeleteBitmap(kept));
+
+    // Nor do handles of an earlier connection.
+    HPS earlierSpace = WinGetPS(client);
+    WinTerminate(hab);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "Logged", LoggedProc, CS_SIZEREDRAW, 16));
+    CreateMain(&client);
+    DispatchPending();
+    HPS space = WinGetPS(client);
+    HBITMAP bitmap = GpiLoadBitmap(space, NULLHANDLE, 50, 0, 0);
+    for (HPS old : {released, earlierSpace}) {
+        EXPECT_NE(space, old);
+        EXPECT_FALSE(WinFillRect(old, &spot, CLR_BLUE));
+    }
+    for (HBITMAP old : {deleted, kept}) {
+        EXPECT_NE(bitmap, old);
+        EXPECT_FALSE(GpiDeleteBitmap(old));
+    }
+    EXPECT_TRUE(WinReleasePS(space));
+    EXPECT_TRUE(GpiDeleteBitmap(bitmap));
     PmSetModuleResources(nullptr, 0);
 }
 
