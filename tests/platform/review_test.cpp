@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -110,6 +111,9 @@ class ReviewTest : public LayerTest {
         // A dialog that a fault leaves open is closed after a while, so that
         // the test ends and reports it.
         HeadlessOnWait([this] {
+            if (atWait) {
+                atWait();
+            }
             if (HeadlessNow() > 5000 && client.dialog && WinIsWindow(hab, client.dialog)) {
                 WinDismissDlg(client.dialog, 999);
             }
@@ -124,8 +128,19 @@ class ReviewTest : public LayerTest {
         LayerTest::TearDown();
     }
 
+    // Clicks window point (x, y) of one of the frame's windows, through the host.
+    void ClickAt(uint32_t at, HWND hwnd, LONG x, LONG y) {
+        POINTL p{x, y};
+        WinMapWindowPoints(hwnd, frame, &p, 1);
+        RECTL r;
+        WinQueryWindowRect(frame, &r);
+        const LONG contentTop = r.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+        HeadlessClick(at, frame, p.x, contentTop - 1 - p.y);
+    }
+
     HWND frame = NULLHANDLE;
     HWND hwndClient = NULLHANDLE;
+    std::function<void()> atWait; // also called whenever the program waits
 };
 
 // Keys typed in one burst go to the window that has the keyboard when each
@@ -234,6 +249,53 @@ TEST_F(ReviewTest, PresentationSpacesFollowAResizedWindow) {
     EXPECT_NE(HeadlessPixel(hwndClient, 10, 10), 0x0000FFu);
     QMSG qmsg;
     EXPECT_TRUE(WinPeekMsg(hab, &qmsg, hwndClient, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+// Closing a dialog with the host's close button goes through WM_CLOSE and
+// then its command, both posted: a key typed just after it must wait for
+// them and reach the window behind, not the dialog that is going away.
+TEST_F(ReviewTest, AKeyTypedRightAfterADialogIsClosedReachesTheWindowBehindIt) {
+    HeadlessPress(100, PmKeyF2);
+    bool scripted = false;
+    atWait = [&] {
+        if (!scripted && client.dialog && WinIsWindowVisible(client.dialog)) {
+            scripted = true;
+            HeadlessCloseButton(HeadlessNow(), client.dialog);
+            HeadlessPress(HeadlessNow(), PmKeyF5);
+        }
+    };
+    RunUntilQuit();
+    DispatchPending();
+    EXPECT_EQ(client.dialogResult, (ULONG)DID_CANCEL);
+    EXPECT_EQ(client.keyDowns, (std::vector<USHORT>{VK_F2, VK_F5}));
+}
+
+// While a dialog is modal its owner's whole frame is out of reach: neither
+// the menu bar nor the close button does anything.
+TEST_F(ReviewTest, WhileADialogIsModalTheOwnersFrameTakesNoInput) {
+    HeadlessPress(100, PmKeyF2);
+    bool frameEnabled = true, clientEnabled = true, scripted = false;
+    atWait = [&] {
+        if (!scripted && client.dialog && WinIsWindowVisible(client.dialog)) {
+            scripted = true;
+            frameEnabled = WinIsWindowEnabled(frame);
+            clientEnabled = WinIsWindowEnabled(hwndClient);
+            const HWND bar = WinWindowFromID(frame, FID_MENU);
+            RECTL r;
+            WinQueryWindowRect(bar, &r);
+            ClickAt(HeadlessNow(), bar, 10, r.yTop / 2); // on "File"
+            HeadlessCloseButton(HeadlessNow() + 50, frame);
+            HeadlessPress(HeadlessNow() + 100, PmKeyEscape);
+        }
+    };
+    RunUntilQuit();
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_FALSE(clientEnabled);
+    EXPECT_EQ(client.dialogResult, (ULONG)DID_CANCEL);
+    EXPECT_TRUE(client.commands.empty());
+    EXPECT_EQ(HeadlessWindows().size(), 1u); // no pull-down was opened
+    EXPECT_TRUE(WinIsWindowEnabled(frame));
+    EXPECT_TRUE(WinIsWindowEnabled(hwndClient));
 }
 
 } // namespace

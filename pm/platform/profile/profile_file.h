@@ -26,6 +26,9 @@ bool OpenDirectoryOf(const char* path, int& directory, std::string& name);
 
 ReadResult ReadFile(int directory, const std::string& name, Contents& contents);
 
+// Both calls below work on the file that name leads to: a symbolic link is
+// followed, and stays a link.
+
 // Renames the file to "<name>.bad", replacing an older one.
 bool SetAside(int directory, const std::string& name);
 
