@@ -29,6 +29,9 @@ TEST_F(Windows, DestroyTellsTheWindowAndItsChildrenAndForgetsThem) {
     for (HWND gone : {frame, client, inner}) {
         EXPECT_FALSE(WinIsWindow(hab, gone));
     }
+    // Nor is a handle that was never given out.
+    EXPECT_FALSE(WinIsWindow(hab, inner + 1));
+    EXPECT_FALSE(WinIsWindow(hab, frame - 1));
     EXPECT_TRUE(HeadlessWindows().empty());
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
 }
