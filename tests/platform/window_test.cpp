@@ -90,6 +90,22 @@ TEST_F(Windows, TheFocusOfADestroyedWindowGoesBackAlongTheOwnerChain) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), otherClient);
 }
 
+// A hidden pull-down or dialog must not stay on the screen.
+TEST_F(Windows, HidingAndShowingATopLevelWindowHidesAndShowsItsHostWindow) {
+    HWND client;
+    HWND frame = CreateMain(&client);
+    auto hostVisible = [] {
+        std::vector<HeadlessWindow> list = HeadlessWindows();
+        return list.size() == 1 && list[0].visible;
+    };
+    ASSERT_TRUE(hostVisible());
+    for (BOOL show : {FALSE, TRUE, FALSE}) {
+        WinShowWindow(frame, show);
+        EXPECT_EQ(hostVisible(), show != FALSE);
+        EXPECT_EQ(WinIsWindowVisible(client), show);
+    }
+}
+
 TEST_F(Windows, WordsSubclassingAndTextAndIds) {
     HWND w = Child(HWND_DESKTOP, 0, 0, 10, 10, 42, 0);
     int value = 7;
