@@ -382,6 +382,33 @@ TEST_F(HighScores, TheFaceAfterTheDialogsDependsOnHowTheGameEnded) {
     }
 }
 
+// A stored difficulty names no table: nothing is entered, and the table
+// shown has ten empty lines rather than whatever lies beyond the record.
+TEST_F(HighScores, AStoredDifficultyWithoutATableEntersNothingAndShowsEmptyLines) {
+    OptionsRecord record{};
+    record.version = OptionsVersion;
+    record.difficulty = 5;
+    StoreRecord(record);
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    Then([bytes] {
+        *bytes = FileBytes("Trilith.INI");
+        EndWithADrop();
+    });
+    When([] { return NameDialogOpen() || TableOpen(); },
+         [bytes] {
+             EXPECT_TRUE(TableOpen());
+             const HWND dialog = ActiveDialog("High Scores");
+             for (int r = 0; r < HighScoreRanks; ++r) {
+                 EXPECT_EQ(ItemText(dialog, IDC_SCORES_NAME0 + r), "") << r;
+                 EXPECT_EQ(ItemText(dialog, IDC_SCORES_SCORE0 + r), "0") << r;
+             }
+             EXPECT_EQ(ShownTile(1, boardGeometry.height), TILE_FACE_SAD);
+             EXPECT_EQ(FileBytes("Trilith.INI"), *bytes);
+             Press(PmKeyReturn);
+         });
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(HighScores, AnUnreadableProfileAtTheEndGivesTheResetRecordAndKeepsTheFileAside) {
     OptionsRecord record{};
     record.version = OptionsVersion;
