@@ -60,8 +60,11 @@ TEST(DialogFocus, ArrowsStayInsideTheGroup) {
     }
     // In the name dialog the button's group starts at the entry field.
     EXPECT_EQ(PmNextGroupItem(NameDialog, 5, 4, 1), 3);
-    // A control alone in its group keeps the focus.
+    // A control alone in its group keeps the focus; without a current
+    // control there is no group to move in.
     EXPECT_EQ(PmNextGroupItem(NameDialog, 5, 2, 1), 2);
+    EXPECT_EQ(PmNextGroupItem(NameDialog, 5, -1, 1), -1);
+    EXPECT_EQ(PmNextGroupItem(NameDialog, 5, 5, 0), -1);
 }
 
 } // namespace
