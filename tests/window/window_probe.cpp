@@ -174,7 +174,19 @@ void GamepadStep(int step) {
         case 24:
             press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
             break; // held 600 ms
+        case 25:   // unplugged: the host lets go of it
+            SDL_JoystickClose(pad);
+            SDL_JoystickDetachVirtual(0);
+            pad = nullptr;
+            break;
+        case 27: // and plugged in again, with Left pressed at once
+            pad = AttachPad();
+            press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+            break;
         case 28:
+            press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+            break;
+        case 30:
             Say("gamepad-done");
             WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
             break;

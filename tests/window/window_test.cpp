@@ -204,8 +204,12 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
 TEST_F(WindowTest, AClickOnTheMenuBarOpensThePullDownAndAnItemSendsItsCommand) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(PullDown(0).id, 0u) << "pull-downs are hidden until opened";
-    Click(GameItem(1));
+    // It opens on the press, before the button comes up.
+    const Point game = GameItem(1);
+    ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(game.x) + " " +
+                      std::to_string(game.y) + " mousedown 1"));
     const XWindow pullDown = PullDown();
+    ASSERT_TRUE(x.Run("xdotool mouseup 1"));
     ASSERT_NE(pullDown.id, 0u);
     // Below its bar item, inside the frame's width, and on the screen too.
     EXPECT_GE(pullDown.y, ContentY + 10);
@@ -329,9 +333,10 @@ TEST_F(WindowTest, TheGamepadsButtonsArriveAsKeysWithRepeat) {
                 pressed.push_back(c.vk);
             }
         }
-        // Left, bottom, top, Start, right face button, then Right held.
+        // Left, bottom, top, Start, right face button, then Right held; then
+        // unplugged and plugged in again, Left.
         EXPECT_EQ(pressed,
-                  (std::vector<unsigned>{VkLeft, VkDown, VkUp, VkNewline, VkEsc, VkRight}));
+                  (std::vector<unsigned>{VkLeft, VkDown, VkUp, VkNewline, VkEsc, VkRight, VkLeft}));
         // Held 600 ms: the first repeat after 250 ms, then about 30 a second.
         EXPECT_GE(repeats, 7);
         EXPECT_LE(repeats, 14);
