@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config git
           libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev)
+# The installed game: its validators, the manual page, the Debian package and
+# the package test, which starts the game under Xvfb and asks it to close.
+packages+=(desktop-file-utils appstream groff-base dpkg-dev libx11-dev xvfb xdotool)
 if [ "${1:-}" = "--ci" ]; then
     # Fuzzing needs clang with its libFuzzer runtime.
     packages+=(clang libclang-rt-14-dev)
