@@ -8,7 +8,8 @@ packages=(cmake g++ make pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev)
 # The installed game: its validators, the manual page, the Debian package and
 # the package test, which starts the game under Xvfb and asks it to close.
-packages+=(desktop-file-utils appstream groff-base dpkg-dev libx11-dev xvfb xdotool)
+packages+=(desktop-file-utils appstream groff-base dpkg-dev libx11-dev
+           xvfb xdotool x11-utils imagemagick)
 if [ "${1:-}" = "--ci" ]; then
     # Fuzzing needs clang with its libFuzzer runtime.
     packages+=(clang libclang-rt-14-dev)
