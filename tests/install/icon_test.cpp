@@ -90,6 +90,7 @@ TEST(Icons, ToolWritesAnyWholeMultiple) {
 
 TEST(Icons, ToolRefusesSizesThatAreNoWholeMultipleAndWritesNothing) {
     std::string path = testing::TempDir() + "icon-refused.png";
+    std::filesystem::remove(path);
     for (const char* size : {"0", "16", "31", "48", "-32", "64x", "''", "2048"}) {
         SCOPED_TRACE(size);
         EXPECT_EQ(RunIconTool(std::string(size) + " " + path), 2);
@@ -106,8 +107,9 @@ TEST(Icons, ToolReportsAFileItCannotWriteAndLeavesNoneBehind) {
     // A disk that fills up after the file was opened: the writes fail, and
     // neither the picture nor its partial file may stay.
     std::string full = testing::TempDir() + "icon-full.png";
+    std::filesystem::remove(full);
     std::string command = "sh -c \"trap '' XFSZ; ulimit -f 0; exec " + std::string(ICON_PNG) +
-                          " 128 " + full + "\" 2>/dev/null";
+                          " 1024 " + full + "\" 2>/dev/null";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_FALSE(std::filesystem::exists(full));
