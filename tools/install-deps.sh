@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config git
           libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-          libgtest-dev libgmock-dev libbenchmark-dev)
-# The installed game: its validators, the manual page, the Debian package and
-# the package test, which starts the game under Xvfb and asks it to close.
-packages+=(desktop-file-utils appstream groff-base dpkg-dev libx11-dev
-           xvfb xdotool x11-utils imagemagick)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libsdl2-dev libx11-dev
+          # the window tests: an X server, input, screenshots, keyboard layouts
+          xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick
+          # the installed game: validators, the manual page, the Debian package
+          desktop-file-utils appstream groff-base dpkg-dev)
 if [ "${1:-}" = "--ci" ]; then
     # Fuzzing needs clang with its libFuzzer runtime.
     packages+=(clang libclang-rt-14-dev)
