@@ -441,6 +441,20 @@ TEST_F(MenuWindows, KeysChooseAndGiveTheFocusBack) {
     }
 }
 
+// Only a lone Alt leaves menu mode: letting go of Alt after Alt with a
+// letter leaves the menu open.
+TEST_F(MenuWindows, AltWithAMnemonicKeepsTheMenuOpen) {
+    HeadlessPress(100, PmKeyF10);
+    HeadlessKey(150, PmKeyLeftAlt, PmEventKeyDown);
+    HeadlessPress(150, PmKeyG);
+    HeadlessKey(150, PmKeyLeftAlt, PmEventKeyUp);
+    RunUntil(200);
+    EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    HeadlessPress(250, PmKeyS);
+    RunUntil(300);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_SOUND)}));
+}
+
 TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     // A click on a bar item opens its pull-down, a click on an item chooses it.
     ClickItem(100, IDM_GAME);
