@@ -604,6 +604,13 @@ TEST_F(MenuWindows, HoverSwitchesPullDownsAndOpensSubmenus) {
     WinMapWindowPoints(SubmenuOf(IDM_GAME), HWND_DESKTOP, &gameRight, 1);
     EXPECT_LT(levelAt.x, gameRight.x);
     EXPECT_GT(levelAt.x, gameRight.x - 10);
+    // Its first item level with its own, its edge just above.
+    RECTL levelItem{}, levelRect{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_LEVEL, TRUE), MPFROMP(&levelItem));
+    POINTL itemTop{0, levelItem.yTop + kFrameWidth};
+    WinMapWindowPoints(SubmenuOf(IDM_GAME), HWND_DESKTOP, &itemTop, 1);
+    WinQueryWindowRect(level, &levelRect);
+    EXPECT_EQ(levelAt.y + levelRect.yTop, itemTop.y);
     ClickItem(500, IDM_LEVEL0 + 3);
     RunUntil(550);
     EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_LEVEL0 + 3)}));
