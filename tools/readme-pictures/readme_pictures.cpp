@@ -10,8 +10,6 @@
 #include "pm/platform/driver/headless/headless.h"
 #include "resources/resource_ids.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
