@@ -19,6 +19,7 @@ namespace {
 struct Window {
     int id;
     SDL_Window* sdl;
+    ::Window x11 = 0;  // its X window, on X11
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
 };
@@ -33,6 +34,10 @@ constexpr uint32_t GamepadSliceMs = 10;
 // A focus change between two of our windows comes as a loss and a gain,
 // which SDL may deliver apart: look again after this long.
 constexpr uint32_t FocusSettleMs = 30;
+// SDL holds back a focus change on X11 for 200 ms and hands it out only when
+// it next reads: after the window system has sent something, read again
+// after this long.
+constexpr uint32_t HeldFocusMs = 250;
 
 std::vector<std::unique_ptr<Window>> windows;
 char typed[PmKeyCount]
@@ -46,6 +51,7 @@ int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
 Display* x11 = nullptr;
 int x11Fd = -1;
 uint32_t focusCheckAt = UINT32_MAX;
+uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
 
 Window* Find(int id) {
@@ -115,6 +121,7 @@ int Start() {
     SdlX11Open();
     ChooseScale();
     focusCheckAt = UINT32_MAX;
+    readAgainAt = UINT32_MAX;
     focusLost = false;
     return 1;
 }
@@ -151,14 +158,17 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return 0;
     }
-    auto w = std::make_unique<Window>(Window{nextId++, sdl, width, height, {}});
+    auto w = std::make_unique<Window>(Window{nextId++, sdl, 0, width, height, {}});
     w->pixels.assign((size_t)width * height, 0);
     windows.push_back(std::move(w));
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (x11Fd < 0 && SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        x11 = info.info.x11.display;
-        x11Fd = ConnectionNumber(x11);
+    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        windows.back()->x11 = info.info.x11.window;
+        if (x11Fd < 0) {
+            x11 = info.info.x11.display;
+            x11Fd = ConnectionNumber(x11);
+        }
     }
     return windows.back()->id;
 }
@@ -189,19 +199,61 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
 }
 
+bool IsPopup(const Window& w) {
+    return (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_POPUP_MENU) != 0;
+}
+
+// Whether the keyboard is ours to move: with one of our windows, or with no
+// window at all (where it goes when the window that had it is gone).
+bool KeyboardIsOurs() {
+    if (!x11) {
+        return true;
+    }
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x11, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(x11)) {
+        return true;
+    }
+    return std::any_of(windows.begin(), windows.end(),
+                       [focus](const auto& w) { return w->x11 == focus; });
+}
+
 void ShowWindow(int id, int visible) {
-    if (Window* w = Find(id)) {
-        if (visible) {
-            SDL_ShowWindow(w->sdl);
-        } else {
-            SDL_HideWindow(w->sdl);
-        }
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    if (!visible) {
+        SDL_HideWindow(w->sdl);
+        return;
+    }
+    // Without a window manager SDL gives every window that it shows the
+    // keyboard, and the keyboard goes nowhere when that window goes. A
+    // pull-down must leave it where it is.
+    ::Window keep = None;
+    int revert = 0;
+    if (x11 && IsPopup(*w)) {
+        XGetInputFocus(x11, &keep, &revert);
+    }
+    SDL_ShowWindow(w->sdl);
+    if (keep != None && keep != PointerRoot) {
+        XSetInputFocus(x11, keep, RevertToParent, CurrentTime);
+        XFlush(x11);
     }
 }
 
+// The layer raises the window that it activates: it gets the keyboard too,
+// which a window manager would otherwise hand it (and without one nobody
+// does), but never from another program.
 void RaiseWindow(int id) {
-    if (Window* w = Find(id)) {
-        SDL_RaiseWindow(w->sdl);
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    SDL_RaiseWindow(w->sdl);
+    if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
+        SDL_SetWindowInputFocus(w->sdl);
     }
 }
 
@@ -478,6 +530,10 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
         }
         uint32_t wake = Earliest(deadline, SdlGamepadRepeatDue(), now);
         wake = Earliest(wake, focusCheckAt, now);
+        if (readAgainAt != UINT32_MAX && (int32_t)(now - readAgainAt) >= 0) {
+            readAgainAt = UINT32_MAX; // this round has read
+        }
+        wake = Earliest(wake, readAgainAt, now);
         wake = Earliest(wake, SdlToneCheckDue(), now);
         if (SdlGamepadOpen()) {
             wake = Earliest(wake, now + GamepadSliceMs, now);
@@ -488,7 +544,9 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
             // wakes itself through one of our windows, and a window destroyed
             // just then makes the server answer with an error.
             pollfd p{x11Fd, POLLIN, 0};
-            poll(&p, 1, timeout);
+            if (poll(&p, 1, timeout) > 0) {
+                readAgainAt = SDL_GetTicks() + HeldFocusMs;
+            }
             continue; // the next round reads what came
         }
         SDL_Event e;
