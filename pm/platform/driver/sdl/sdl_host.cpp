@@ -22,6 +22,7 @@ struct Window {
     ::Window x11 = 0;  // its X window, on X11
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
+    bool wanted = false; // shown by the layer; on screen once it has an area
 };
 
 // The layer's smallest screen: a dense screen is scaled only as far as this
@@ -182,23 +183,6 @@ void DestroyWindow(int id) {
     }
 }
 
-void MoveWindow(int id, int x, int y, int width, int height) {
-    Window* w = Find(id);
-    if (!w) {
-        return;
-    }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width != w->width || height != w->height) {
-        w->width = width;
-        w->height = height;
-        w->pixels.assign((size_t)width * height, 0);
-        SDL_SetWindowSize(w->sdl, std::max(width, 1) * scale, std::max(height, 1) * scale);
-    }
-    // The window manager may place it elsewhere; the layer does not rely on it.
-    SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
-}
-
 bool IsPopup(const Window& w) {
     return (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_POPUP_MENU) != 0;
 }
@@ -219,27 +203,56 @@ bool KeyboardIsOurs() {
                        [focus](const auto& w) { return w->x11 == focus; });
 }
 
-void ShowWindow(int id, int visible) {
-    Window* w = Find(id);
-    if (!w) {
-        return;
-    }
-    if (!visible) {
-        SDL_HideWindow(w->sdl);
-        return;
-    }
+void Reveal(Window& w) {
     // Without a window manager SDL gives every window that it shows the
     // keyboard, and the keyboard goes nowhere when that window goes. A
     // pull-down must leave it where it is.
     ::Window keep = None;
     int revert = 0;
-    if (x11 && IsPopup(*w)) {
+    if (x11 && IsPopup(w)) {
         XGetInputFocus(x11, &keep, &revert);
     }
-    SDL_ShowWindow(w->sdl);
+    SDL_ShowWindow(w.sdl);
     if (keep != None && keep != PointerRoot) {
         XSetInputFocus(x11, keep, RevertToParent, CurrentTime);
         XFlush(x11);
+    }
+}
+
+void ShowWindow(int id, int visible) {
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    w->wanted = visible != 0;
+    if (!visible) {
+        SDL_HideWindow(w->sdl);
+        return;
+    }
+    // A frame may be shown before it is given its size: the player would
+    // see a speck at the corner of the screen until then.
+    if (w->width > 0 && w->height > 0) {
+        Reveal(*w);
+    }
+}
+
+void MoveWindow(int id, int x, int y, int width, int height) {
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != w->width || height != w->height) {
+        w->width = width;
+        w->height = height;
+        w->pixels.assign((size_t)width * height, 0);
+        SDL_SetWindowSize(w->sdl, std::max(width, 1) * scale, std::max(height, 1) * scale);
+    }
+    // The window manager may place it elsewhere; the layer does not rely on it.
+    SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
+    if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
+        Reveal(*w);
     }
 }
 
