@@ -279,6 +279,15 @@ TEST_F(Profile, UnwritablePlacesFailQuietly) {
     EXPECT_EQ(PrfOpenProfile(NULLHANDLE, "Trilith.INI"), NULLHANDLE);
     EXPECT_TRUE(std::filesystem::is_directory("Trilith.INI"));
 
+    // A profile that can no longer be read is not written over, and says so.
+    HINI replaced = PrfOpenProfile(NULLHANDLE, "Other.INI");
+    ASSERT_NE(replaced, NULLHANDLE);
+    std::filesystem::remove("Other.INI");
+    std::filesystem::create_directory("Other.INI");
+    EXPECT_FALSE(PrfWriteProfileData(replaced, "Trilith", "Options", "x", 1));
+    EXPECT_TRUE(std::filesystem::is_directory("Other.INI"));
+    EXPECT_TRUE(PrfCloseProfile(replaced));
+
     std::filesystem::create_directory("gone");
     HINI profile = PrfOpenProfile(NULLHANDLE, "gone/Trilith.INI");
     ASSERT_NE(profile, NULLHANDLE);
