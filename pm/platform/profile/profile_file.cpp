@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace profile {
 
@@ -37,7 +38,7 @@ int CreateUnique(int directory, const std::string& name, std::string& tempName) 
             return -1;
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
-        tempName.assign(".").append(name).append(suffix);
+        tempName = '.' + name + suffix;
         // Private until ReplaceFile gives it its final mode, so nobody can open
         // the replacement of a private profile before it is private too.
         int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -111,12 +112,12 @@ class Target {
 } // namespace
 
 bool OpenDirectoryOf(const char* path, int& directory, std::string& name) {
-    std::string whole(path);
-    std::size_t slash = whole.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : whole.substr(0, slash);
-    if (slash == 0)
-        folder = "/";
-    name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    const std::string_view whole(path);
+    const std::size_t slash = whole.rfind('/');
+    std::string folder(slash == std::string_view::npos ? "."
+                       : slash == 0                    ? "/"
+                                                       : whole.substr(0, slash));
+    name.assign(slash == std::string_view::npos ? whole : whole.substr(slash + 1));
     if (name.empty() || name == "." || name == "..")
         return false;
     directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
