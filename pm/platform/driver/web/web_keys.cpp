@@ -1,0 +1,72 @@
+#include "pm/platform/driver/web/web_keys.h"
+
+#include <cstring>
+
+namespace {
+
+struct Code {
+    const char* code;
+    PmHostKey key;
+};
+
+// Letters, digits and F keys follow from their names; these are the rest.
+constexpr Code Named[] = {
+    {"Enter", PmKeyReturn},
+    {"NumpadEnter", PmKeyKeypadEnter},
+    {"Space", PmKeySpace},
+    {"Tab", PmKeyTab},
+    {"Escape", PmKeyEscape},
+    {"Backspace", PmKeyBackspace},
+    {"Insert", PmKeyInsert},
+    {"Delete", PmKeyDelete},
+    {"Home", PmKeyHome},
+    {"End", PmKeyEnd},
+    {"PageUp", PmKeyPageUp},
+    {"PageDown", PmKeyPageDown},
+    {"ArrowLeft", PmKeyLeft},
+    {"ArrowRight", PmKeyRight},
+    {"ArrowUp", PmKeyUp},
+    {"ArrowDown", PmKeyDown},
+    {"ShiftLeft", PmKeyLeftShift},
+    {"ShiftRight", PmKeyRightShift},
+    {"ControlLeft", PmKeyLeftCtrl},
+    {"ControlRight", PmKeyRightCtrl},
+    {"AltLeft", PmKeyLeftAlt},
+    {"AltRight", PmKeyRightAlt},
+    {"Minus", PmKeyMinus},
+    {"Equal", PmKeyEquals},
+    {"BracketLeft", PmKeyLeftBracket},
+    {"BracketRight", PmKeyRightBracket},
+    {"Backslash", PmKeyBackslash},
+    {"Semicolon", PmKeySemicolon},
+    {"Quote", PmKeyApostrophe},
+    {"Backquote", PmKeyGrave},
+    {"Comma", PmKeyComma},
+    {"Period", PmKeyPeriod},
+    {"Slash", PmKeySlash},
+};
+
+} // namespace
+
+PmHostKey WebKeyFromCode(const char* code) {
+    const size_t length = std::strlen(code);
+    if (length == 4 && std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z') {
+        return static_cast<PmHostKey>(PmKeyA + (code[3] - 'A'));
+    }
+    if (length == 6 && std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9') {
+        return static_cast<PmHostKey>(PmKey0 + (code[5] - '0'));
+    }
+    if ((length == 2 || length == 3) && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+        const int n = length == 2 ? code[1] - '0' : (code[1] - '0') * 10 + (code[2] - '0');
+        if (length == 2 || (code[1] == '1' && code[2] >= '0' && code[2] <= '2')) {
+            return static_cast<PmHostKey>(PmKeyF1 + (n - 1));
+        }
+        return PmKeyNone;
+    }
+    for (const Code& c : Named) {
+        if (std::strcmp(code, c.code) == 0) {
+            return c.key;
+        }
+    }
+    return PmKeyNone;
+}
