@@ -50,7 +50,10 @@ class Context:
 
 
 async def run(build, names):
-    import probe_test  # noqa: F401  (registers its tests)
+    # The test modules register with this file as the module webtest, which
+    # is not __main__ when the file runs as a script.
+    import webtest
+    import probe_test  # noqa: F401
     if os.path.exists(os.path.join(build, "page", "index.html")):
         import game_test  # noqa: F401
     shots = os.path.join(build, "screenshots")
@@ -59,7 +62,7 @@ async def run(build, names):
     chromium = await browser.Browser().start()
     passed = failed = 0
     try:
-        for function in TESTS:
+        for function in webtest.TESTS:
             name = function.__module__ + "." + function.__name__
             if names and not any(n in name for n in names):
                 continue

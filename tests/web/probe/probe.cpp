@@ -19,6 +19,7 @@ HWND frame;
 LONG squareX = 0, squareY = 0; // cells
 int colour = 0;
 ULONG saved = 0;
+int characters = 0; // WM_CHAR messages with a character, to show doubles
 
 void Title(const char* text) {
     WinSetWindowText(frame, text);
@@ -110,7 +111,7 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     Save();
                     return 0;
                 }
-                std::snprintf(title, sizeof title, "Probe char %u", ch);
+                std::snprintf(title, sizeof title, "Probe char %u #%d", ch, ++characters);
                 Title(title);
             }
             break;

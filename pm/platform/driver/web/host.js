@@ -28,6 +28,7 @@ const TrilithHost = (() => {
     let titleHeight = 0;
     let audio = null;
     let topZ = 0;
+    let firstFrame = 0; // performance.now() of the first picture shown
 
     // Event types and field order as web.cpp reads them (PmHostEventType).
     const Type = {keyDown: 1, keyRepeat: 2, keyUp: 3, text: 4, move: 5, down: 6, up: 7, close: 8};
@@ -294,6 +295,7 @@ const TrilithHost = (() => {
                 }
                 w.context.putImageData(w.image, 0, 0, left, top, right - left, bottom - top);
             }
+            firstFrame = firstFrame || performance.now();
         },
 
         // Resolves when an event is queued or after the time (-1: never).
@@ -332,6 +334,14 @@ const TrilithHost = (() => {
             while (performance.now() < end) {
                 await new Promise((resolve) => setTimeout(resolve, Math.ceil(end - performance.now())));
             }
+        },
+
+        // For the page's tests and measurements.
+        get firstFrame() {
+            return firstFrame;
+        },
+        get audioState() {
+            return audio ? audio.state : 'none';
         },
 
         screenWidth() {
