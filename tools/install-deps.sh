@@ -9,6 +9,8 @@ packages=(cmake g++ make pkg-config git
 if [ "${1:-}" = "--ci" ]; then
     # Fuzzing needs clang with its libFuzzer runtime.
     packages+=(clang libclang-rt-14-dev)
+    # Other fonts, as players' machines have them: the look must not change.
+    packages+=(fonts-noto-mono fonts-liberation)
 fi
 
 missing=()

@@ -1,7 +1,7 @@
 // The thread's connection to the layer: one anchor block at a time. Each
 // connection starts from a fresh layer, so tests can connect again and again.
 #include "pm/platform/classes.h"
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ HAB WinInitialize(ULONG) {
     }
     PmResetDriver();
     if (!PmHost.start()) {
+        PmSetError(PMERR_NOT_IN_A_PM_SESSION, PmHost.failure());
         return NULLHANDLE;
     }
     currentHab = ++lastHab;
@@ -39,7 +40,7 @@ HAB WinInitialize(ULONG) {
 }
 
 BOOL WinTerminate(HAB hab) {
-    if (hab == NULLHANDLE || hab != currentHab) {
+    if (!PmCheckAnchor(hab)) {
         return FALSE;
     }
     // Windows still open go now, each told with WM_DESTROY.
@@ -50,6 +51,14 @@ BOOL WinTerminate(HAB hab) {
     PmHost.stop();
     currentHab = NULLHANDLE;
     return TRUE;
+}
+
+bool PmCheckAnchor(HAB hab) {
+    if (hab == NULLHANDLE || hab != currentHab) {
+        PmSetError(PMERR_NOT_IN_A_PM_SESSION);
+        return false;
+    }
+    return true;
 }
 
 HAB WinQueryAnchorBlock(HWND hwnd) {

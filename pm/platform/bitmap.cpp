@@ -1,13 +1,14 @@
 // Bitmaps and pointers from the module's RT_BITMAP and RT_POINTER resources.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 #include "pm/platform/resources.h"
 
 namespace {
 
-constexpr LHANDLE FirstImage = 0x30000000;
+constexpr LHANDLE ImageTag = 0x30000000; // the top bits of every bitmap and pointer handle
 
 struct Image {
     bool used = false;
+    uint32_t generation = 0; // counts the uses of the slot, for its handles
     bool pointer = false;
     PmBitmap bitmap;
 };
@@ -35,22 +36,28 @@ LHANDLE Load(ULONG type, ULONG id, LONG cx, LONG cy) {
                 r->pixels[(size_t)sy * r->width + x * r->width / width] & 0xFFFFFF;
         }
     }
-    for (size_t i = 0; i < images.size(); ++i) {
-        if (!images[i].used) {
-            images[i] = std::move(image);
-            return FirstImage + (LHANDLE)i;
-        }
+    size_t index = 0;
+    while (index < images.size() && images[index].used) {
+        ++index;
     }
-    images.push_back(std::move(image));
-    return FirstImage + (LHANDLE)(images.size() - 1);
+    if (index == images.size()) {
+        if (index == PmSlotLimit) {
+            return NULLHANDLE;
+        }
+        images.emplace_back();
+    }
+    image.generation = images[index].generation + 1;
+    images[index] = std::move(image);
+    return PmSlotHandle(ImageTag, index, images[index].generation);
 }
 
 Image* Find(LHANDLE handle) {
-    if (handle < FirstImage || handle - FirstImage >= images.size()) {
+    const long index = PmSlotIndex(handle, ImageTag);
+    if (index < 0 || (size_t)index >= images.size()) {
         return nullptr;
     }
-    Image& image = images[handle - FirstImage];
-    return image.used ? &image : nullptr;
+    Image& image = images[index];
+    return image.used && (image.generation & 0xFFF) == PmSlotGeneration(handle) ? &image : nullptr;
 }
 
 bool Delete(LHANDLE handle, bool pointer) {
@@ -58,7 +65,8 @@ bool Delete(LHANDLE handle, bool pointer) {
     if (!image || image->pointer != pointer) {
         return false;
     }
-    *image = Image{};
+    // The slot keeps its count, so that the next image in it gets a new handle.
+    *image = Image{false, image->generation, false, PmBitmap{}};
     return true;
 }
 
@@ -70,7 +78,11 @@ const PmBitmap* PmFindBitmap(LHANDLE handle) {
 }
 
 void PmResetBitmaps() {
-    images.clear();
+    // The slots keep their counts, so that no handle of an earlier connection
+    // finds an image of this one.
+    for (Image& image : images) {
+        image = Image{false, image.generation, false, PmBitmap{}};
+    }
 }
 
 HBITMAP GpiLoadBitmap(HPS, HMODULE, ULONG id, LONG cx, LONG cy) {

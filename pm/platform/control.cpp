@@ -1,8 +1,9 @@
 // Dialog controls: the classes and what their procedures share.
 #include "pm/platform/control.h"
 #include "pm/platform/classes.h"
-#include "pm/platform/core.h"
+#include "pm/platform/os2.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -12,19 +13,18 @@ constexpr ULONG ControlWindowWords = sizeof(void*);
 
 } // namespace
 
-// os2.h has no style query yet (WinQueryWindowULong with QWL_STYLE), so
-// the window record is read directly.
 ULONG PmControlStyle(HWND hwnd) {
-    const PmWindow* w = PmFind(hwnd);
-    return w ? w->style : 0;
+    return WinQueryWindowULong(hwnd, QWL_STYLE);
 }
 
 namespace {
 
+// The public class names of the WC_* atoms are "#" and the atom's number.
 bool OfClass(HWND hwnd, PCSZ atom) {
-    const PmWindow* w = PmFind(hwnd);
-    const PmClass* c = w ? PmClassOf(*w) : nullptr;
-    return c && c->atom == atom;
+    char name[16];
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "#%u", (unsigned)((uintptr_t)atom & 0xFFFFu));
+    return WinQueryClassName(hwnd, sizeof name, name) > 0 && std::strcmp(name, expected) == 0;
 }
 
 } // namespace

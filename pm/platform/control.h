@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pm/platform/os2.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <cstdint>
 #include <string>

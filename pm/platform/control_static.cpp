@@ -1,7 +1,7 @@
 // WC_STATIC: text, group boxes and icons. Statics only draw; they never
 // take the focus or the mouse.
 #include "pm/platform/control.h"
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,6 @@
 #include "pm/platform/dialog_layout.h"
 
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 namespace {
 

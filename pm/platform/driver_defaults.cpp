@@ -1,6 +1,6 @@
 // The driver record and its null defaults: without a host the layer draws
 // into nothing, never waits and sounds nothing.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <chrono>
 #include <ctime>
@@ -8,6 +8,9 @@
 namespace {
 int NoStart() {
     return 0;
+}
+const char* NoFailure() {
+    return "no window system";
 }
 void NoStop() {}
 int NoCreate(const char*, int, int, int, int, int) {
@@ -43,10 +46,28 @@ int DefaultDpi() {
 }
 void NoTone(uint32_t, uint32_t) {}
 
-constexpr PmDriver Defaults{NoStart,   NoStop,   NoCreate,   NoWindow, NoMove,
-                            NoShow,    NoWindow, NoTitle,    NoIcon,   NoSurface,
-                            NoPresent, NoWait,   NoPoll,     SteadyMs, CalendarSeconds,
-                            NoScreen,  NoScreen, DefaultDpi, NoTone};
+constexpr PmDriver Defaults{
+    .start = NoStart,
+    .failure = NoFailure,
+    .stop = NoStop,
+    .createWindow = NoCreate,
+    .destroyWindow = NoWindow,
+    .moveWindow = NoMove,
+    .showWindow = NoShow,
+    .raiseWindow = NoWindow,
+    .setTitle = NoTitle,
+    .setIcon = NoIcon,
+    .surface = NoSurface,
+    .present = NoPresent,
+    .waitEvent = NoWait,
+    .pollEvent = NoPoll,
+    .clockMs = SteadyMs,
+    .calendarSeconds = CalendarSeconds,
+    .screenWidth = NoScreen,
+    .screenHeight = NoScreen,
+    .dotsPerInch = DefaultDpi,
+    .tone = NoTone,
+};
 } // namespace
 
 // Usable before WinInitialize (DosBeep, the clocks).

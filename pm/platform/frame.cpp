@@ -11,7 +11,7 @@
 // On the host, a top-level window's content is the frame's rectangle without
 // the title strip: content left = x, content top = screen height - (y + cy) +
 // SV_CYTITLEBAR (screen y downward), content size cx by cy - SV_CYTITLEBAR.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <algorithm>
 

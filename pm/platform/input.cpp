@@ -2,8 +2,8 @@
 // get them: keys for the focus window, mouse messages for the capture window
 // or the deepest enabled window under the pointer. Input to a disabled window,
 // or into a disabled top-level window, is dropped.
-#include "pm/platform/core.h"
-#include "pm/platform/text.h"
+#include "pm/platform/core_private.h"
+#include "pm/platform/text/text.h"
 
 namespace {
 

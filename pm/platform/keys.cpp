@@ -1,7 +1,7 @@
 // The key table: physical host keys to WM_CHAR parameters (KC flags, scan
 // code, character in code page 437, virtual key), with the modifier state.
-#include "pm/platform/core.h"
-#include "pm/platform/text.h"
+#include "pm/platform/core_private.h"
+#include "pm/platform/text/text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "pm/platform/menu_draw.h"
 #include "pm/platform/menu_look.h"
 #include "pm/platform/menu_model.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Item rectangles of the bar and the pull-downs, from the widths of their texts.
 #include "pm/platform/menu_look.h"
 #include "pm/platform/menu_model.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <algorithm>
 

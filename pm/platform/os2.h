@@ -521,12 +521,50 @@ typedef MENUITEM* PMENUITEM;
 #define NO_ERROR 0
 #define ERROR_INVALID_FREQUENCY 395
 
+// Errors: WinGetLastError returns the severity in the high and the error in
+// the low 16 bits.
+typedef ULONG ERRORID;
+#define SEVERITY_NOERROR 0x0000u
+#define SEVERITY_WARNING 0x0004u
+#define SEVERITY_ERROR 0x0008u
+#define SEVERITY_SEVERE 0x000Cu
+#define SEVERITY_UNRECOVERABLE 0x0010u
+#define MAKEERRORID(severity, error) ((ERRORID)(((severity) << 16) | (error)))
+#define ERRORIDERROR(id) ((USHORT)((id)&0xFFFFu))
+#define ERRORIDSEV(id) ((USHORT)((id) >> 16))
+#define PMERR_OK 0x0000u
+#define PMERR_INVALID_HWND 0x1001u
+#define PMERR_INVALID_HMQ 0x1002u
+#define PMERR_PARAMETER_OUT_OF_RANGE 0x1003u
+#define PMERR_RESOURCE_NOT_FOUND 0x100Au
+#define PMERR_INVALID_FLAG 0x1019u
+#define PMERR_NOT_IN_A_PM_SESSION 0x1051u
+
+// The details of the last error: cDetailLevel message texts, reached through
+// an array of USHORT offsets at offaoffszMsg; all offsets count from the
+// start of the block. WinGetErrorInfo returns NULL when there is no error;
+// free the block with WinFreeErrorInfo.
+struct ERRINFO {
+    ULONG cbFixedErrInfo; // sizeof(ERRINFO)
+    ERRORID idError;
+    ULONG cDetailLevel;
+    ULONG offaoffszMsg;
+    ULONG offBinaryData;
+};
+typedef ERRINFO* PERRINFO;
+
 // ---------------------------------------------------------------------------
 // Calls: anchor block and message queue
 // ---------------------------------------------------------------------------
 
 HAB WinInitialize(ULONG options);
 BOOL WinTerminate(HAB hab);
+// The thread's last error, cleared by the call. The thread has one error
+// state, so NULLHANDLE reads it too: after a failed WinInitialize it tells
+// why, and WinGetErrorInfo gives the window system's own reason as text.
+ERRORID WinGetLastError(HAB hab);
+PERRINFO WinGetErrorInfo(HAB hab);
+BOOL WinFreeErrorInfo(PERRINFO info);
 HAB WinQueryAnchorBlock(HWND hwnd); // HWND_DESKTOP: the thread's, NULLHANDLE before WinInitialize
 HMQ WinCreateMsgQueue(HAB hab, LONG queueSize);
 BOOL WinDestroyMsgQueue(HMQ hmq);
@@ -557,6 +595,10 @@ HWND WinWindowFromID(HWND parent, ULONG id);
 HWND WinQueryWindow(HWND hwnd, LONG relation);
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index); // QWS_ID: the window's id
 #define QWS_ID (-1)
+ULONG WinQueryWindowULong(HWND hwnd, LONG index); // QWL_STYLE: the window's WS_* and class styles
+#define QWL_STYLE (-2)
+// The class name: the registered name, or "#n" for the WC_* atom 0xffff000n.
+LONG WinQueryClassName(HWND hwnd, LONG bufferSize, PCH buffer);
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL rect);
 BOOL WinShowWindow(HWND hwnd, BOOL show);

@@ -1,19 +1,20 @@
 // Painting: update regions, presentation spaces clipped to them, and the
 // drawing calls. Every top-level window draws into its host surface; child
 // windows into their part of it, their children clipped out.
-#include "pm/platform/core.h"
-#include "pm/platform/text.h"
+#include "pm/platform/core_private.h"
+#include "pm/platform/text/text.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr HPS FirstHps = 0x20000000;
+constexpr HPS HpsTag = 0x20000000; // the top bits of every presentation-space handle
 
 struct Space {
     bool used = false;
-    bool painting = false; // from WinBeginPaint
+    uint32_t generation = 0; // counts the uses of the slot, for its handles
+    bool painting = false;   // from WinBeginPaint
     bool drawn = false;
     bool rgb = false; // colours are 0x00RRGGBB (LCOLF_RGB)
     HWND hwnd = NULLHANDLE;
@@ -28,11 +29,12 @@ std::vector<Space> spaces; // kept, with their clip lists, for reuse
 int dirtyWindows = 0;      // windows with a non-empty update region
 
 Space* FindSpace(HPS hps) {
-    if (hps < FirstHps || hps - FirstHps >= spaces.size()) {
+    const long index = PmSlotIndex(hps, HpsTag);
+    if (index < 0 || (size_t)index >= spaces.size()) {
         return nullptr;
     }
-    Space& s = spaces[hps - FirstHps];
-    return s.used ? &s : nullptr;
+    Space& s = spaces[index];
+    return s.used && (s.generation & 0xFFF) == PmSlotGeneration(hps) ? &s : nullptr;
 }
 
 // The offset of a window inside its top-level window and that top-level.
@@ -113,16 +115,20 @@ HPS OpenSpace(PmWindow& w, const std::vector<PmBox>* region) {
         ++index;
     }
     if (index == spaces.size()) {
+        if (index == PmSlotLimit) {
+            return NULLHANDLE;
+        }
         spaces.emplace_back();
     }
     Space& s = spaces[index];
     s.used = true;
+    ++s.generation;
     s.painting = false;
     s.drawn = false;
     s.rgb = false;
     s.hwnd = w.hwnd;
     Place(s, w, region);
-    return FirstHps + (HPS)index;
+    return PmSlotHandle(HpsTag, index, s.generation);
 }
 
 void CloseSpace(Space& s) {
@@ -321,7 +327,11 @@ void PmSendPaint(HWND hwnd) {
 }
 
 void PmResetPaint() {
-    spaces.clear();
+    // The slots keep their counts, so that no handle of an earlier connection
+    // finds a presentation space of this one.
+    for (Space& s : spaces) {
+        s.used = false;
+    }
     dirtyWindows = 0;
 }
 
@@ -413,7 +423,11 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL updateRect) {
         return NULLHANDLE;
     }
     HPS hps = OpenSpace(*w, &w->update);
-    FindSpace(hps)->painting = true;
+    Space* s = FindSpace(hps);
+    if (!s) {
+        return NULLHANDLE;
+    }
+    s->painting = true;
     PmBox b = PmRegionBounds(w->update);
     if (updateRect) {
         *updateRect = RECTL{b.x0, b.y0, b.x1, b.y1};

@@ -1,7 +1,7 @@
 // The thread's message queue: posted messages, then input, then paints, then
 // timer ticks. Paints and ticks are never stored; they are made up when the
 // queue is read.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <algorithm>
 
@@ -149,7 +149,7 @@ void PmPushInput(const QMSG& qmsg) {
 }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG) {
-    if (hab == NULLHANDLE || hab != currentHab) {
+    if (!PmCheckAnchor(hab)) {
         return NULLHANDLE;
     }
     queueCreated = true;
@@ -158,6 +158,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
     if (hmq == NULLHANDLE || hmq != (HMQ)currentHab || !queueCreated) {
+        PmSetError(PMERR_INVALID_HMQ);
         return FALSE;
     }
     posted.clear();
@@ -168,14 +169,22 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
 
 BOOL WinPeekMsg(HAB hab, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
                 ULONG options) {
-    if (hab == NULLHANDLE || hab != currentHab || !qmsg) {
+    if (!PmCheckAnchor(hab)) {
+        return FALSE;
+    }
+    if (!qmsg) {
+        PmSetError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
     return Peek(qmsg, hwndFilter, msgFirst, msgLast, (options & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL WinGetMsg(HAB hab, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
-    if (hab == NULLHANDLE || hab != currentHab || !qmsg) {
+    if (!PmCheckAnchor(hab)) {
+        return FALSE;
+    }
+    if (!qmsg) {
+        PmSetError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
     for (;;) {
@@ -205,7 +214,12 @@ MRESULT WinDispatchMsg(HAB, PQMSG qmsg) {
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (currentHab == NULLHANDLE || (hwnd != NULLHANDLE && !PmFind(hwnd))) {
+    if (currentHab == NULLHANDLE) {
+        PmSetError(PMERR_NOT_IN_A_PM_SESSION);
+        return FALSE;
+    }
+    if (hwnd != NULLHANDLE && !PmFind(hwnd)) {
+        PmSetError(PMERR_INVALID_HWND);
         return FALSE;
     }
     QMSG q{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};
@@ -218,6 +232,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     PmWindow* w = PmFind(hwnd);
     if (!w || !w->proc) {
+        PmSetError(PMERR_INVALID_HWND);
         return MRFROMLONG(0);
     }
     return w->proc(hwnd, msg, mp1, mp2);

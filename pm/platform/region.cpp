@@ -1,5 +1,5 @@
 // Regions as short lists of disjoint boxes: exact clipping without a bitmap.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 // The program module's resource table.
+#include "pm/platform/core_private.h"
 #include "pm/platform/resources.h"
 
 namespace {
@@ -17,5 +18,6 @@ const void* PmFindResource(ULONG type, ULONG id) {
             return moduleEntries[i].data;
         }
     }
+    PmSetError(PMERR_RESOURCE_NOT_FOUND);
     return nullptr;
 }

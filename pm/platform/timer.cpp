@@ -1,6 +1,6 @@
 // Timers: each has a next deadline and yields at most one WM_TIMER at a time;
 // a program that falls behind gets one tick, not a backlog.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <algorithm>
 
@@ -74,7 +74,11 @@ void PmResetTimers() {
 }
 
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG timerId, ULONG milliseconds) {
-    if (hab == NULLHANDLE || hab != currentHab || (hwnd != NULLHANDLE && !PmFind(hwnd))) {
+    if (!PmCheckAnchor(hab)) {
+        return 0;
+    }
+    if (hwnd != NULLHANDLE && !PmFind(hwnd)) {
+        PmSetError(PMERR_INVALID_HWND);
         return 0;
     }
     if (hwnd == NULLHANDLE) {
@@ -95,7 +99,7 @@ ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG timerId, ULONG milliseconds) {
 }
 
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG timerId) {
-    if (hab == NULLHANDLE || hab != currentHab) {
+    if (!PmCheckAnchor(hab)) {
         return FALSE;
     }
     auto it = std::find_if(timers.begin(), timers.end(),

@@ -1,8 +1,9 @@
 // Windows: classes, the window tree, positions, text, words, presentation
 // parameters, focus, enabled state and capture.
-#include "pm/platform/core.h"
+#include "pm/platform/core_private.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +40,15 @@ int FindClass(PCSZ name) {
 PmWindow* Live(HWND hwnd) {
     PmWindow* w = PmFind(hwnd);
     return w && w != &desktop ? w : nullptr;
+}
+
+// The window that a call acts on: a handle of none is the caller's error.
+PmWindow* Target(HWND hwnd) {
+    PmWindow* w = Live(hwnd);
+    if (!w) {
+        PmSetError(PMERR_INVALID_HWND);
+    }
+    return w;
 }
 
 void Unlink(PmWindow& w) {
@@ -288,7 +298,11 @@ void PmMoveWindow(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
 
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP windowProc, ULONG classStyle,
                       ULONG windowWords) {
-    if (hab != currentHab || hab == NULLHANDLE || !className || !windowProc) {
+    if (!PmCheckAnchor(hab)) {
+        return FALSE;
+    }
+    if (!className || !windowProc) {
+        PmSetError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
     PmClass c{IsAtom(className) ? className : nullptr, IsAtom(className) ? "" : className,
@@ -352,7 +366,7 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
 }
 
 BOOL WinDestroyWindow(HWND hwnd) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w) {
         return FALSE;
     }
@@ -399,6 +413,7 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
 HWND WinQueryWindow(HWND hwnd, LONG relation) {
     PmWindow* w = PmFind(hwnd);
     if (!w) {
+        PmSetError(PMERR_INVALID_HWND);
         return NULLHANDLE;
     }
     if (relation == QW_PARENT) {
@@ -429,18 +444,48 @@ HWND WinQueryWindow(HWND hwnd, LONG relation) {
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
+    if (w && index != QWS_ID) {
+        PmSetError(PMERR_PARAMETER_OUT_OF_RANGE);
+    }
     return w && index == QWS_ID ? w->id : 0;
 }
 
+ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+    PmWindow* w = Target(hwnd);
+    if (w && index != QWL_STYLE) {
+        PmSetError(PMERR_PARAMETER_OUT_OF_RANGE);
+    }
+    return w && index == QWL_STYLE ? w->style : 0;
+}
+
+LONG WinQueryClassName(HWND hwnd, LONG bufferSize, PCH buffer) {
+    PmWindow* w = Target(hwnd);
+    const PmClass* c = w ? PmClassOf(*w) : nullptr;
+    if (!c || bufferSize <= 0 || !buffer) {
+        return 0;
+    }
+    char atom[8];
+    if (c->atom) {
+        std::snprintf(atom, sizeof atom, "#%u", (unsigned)((uintptr_t)c->atom & 0xFFFFu));
+    }
+    const char* name = c->atom ? atom : c->name.c_str();
+    const LONG n = std::min<LONG>((LONG)std::strlen(name), bufferSize - 1);
+    std::memcpy(buffer, name, n);
+    buffer[n] = '\0';
+    return n;
+}
+
+// Asks, so a handle of none is no error.
 BOOL WinIsWindow(HAB hab, HWND hwnd) {
-    return hab == currentHab && Live(hwnd) ? TRUE : FALSE;
+    const PmWindow* w = PmFind(hwnd);
+    return hab == currentHab && hab != NULLHANDLE && w && w != &desktop ? TRUE : FALSE;
 }
 
 // --- position and visibility -------------------------------------------------
 
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w) {
         return FALSE;
     }
@@ -479,7 +524,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL rect) {
 }
 
 BOOL WinShowWindow(HWND hwnd, BOOL show) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w) {
         return FALSE;
     }
@@ -502,12 +547,12 @@ BOOL WinShowWindow(HWND hwnd, BOOL show) {
 }
 
 BOOL WinIsWindowVisible(HWND hwnd) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     return w && PmIsShowing(*w) ? TRUE : FALSE;
 }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w) {
         return FALSE;
     }
@@ -529,7 +574,7 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL WinIsWindowEnabled(HWND hwnd) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
@@ -592,7 +637,7 @@ HWND WinQueryCapture(HWND) {
 // --- text, words, subclassing, presentation parameters ---------------------
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w) {
         return FALSE;
     }
@@ -605,7 +650,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
 }
 
 LONG WinQueryWindowText(HWND hwnd, LONG bufferSize, PCH buffer) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w || bufferSize <= 0 || !buffer) {
         return 0;
     }
@@ -616,12 +661,12 @@ LONG WinQueryWindowText(HWND hwnd, LONG bufferSize, PCH buffer) {
 }
 
 LONG WinQueryWindowTextLength(HWND hwnd) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     return w ? (LONG)w->text.size() : 0;
 }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP newProc) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w || !newProc) {
         return nullptr;
     }
@@ -631,7 +676,7 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP newProc) {
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w || index < 0 || (size_t)index + sizeof(PVOID) > w->words.size()) {
         return nullptr;
     }
@@ -641,7 +686,7 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
 }
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w || index < 0 || (size_t)index + sizeof(PVOID) > w->words.size()) {
         return FALSE;
     }
@@ -650,7 +695,7 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
 }
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
-    PmWindow* w = Live(hwnd);
+    PmWindow* w = Target(hwnd);
     if (!w || (cbParam > 0 && !pbParam)) {
         return FALSE;
     }
@@ -669,7 +714,7 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
 
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG idFound, ULONG bufferSize,
                         PVOID buffer, ULONG options) {
-    for (PmWindow* w = Live(hwnd); w; w = Live(w->owner)) {
+    for (PmWindow* w = Target(hwnd); w; w = Live(w->owner)) {
         for (ULONG id : {id1, id2}) {
             if (id == 0) {
                 continue;

@@ -2,11 +2,10 @@
 // PNG files beside the test, with the checks that keep them tidy: every
 // control inside the dialog's visible body, no control over another, and
 // the sample texts within their controls.
-#include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +70,14 @@ Shot RenderDialog(HWND owner, ULONG dialogId, const char* png) {
             return;
         }
         const HWND dialog = WinQueryActiveWindow(HWND_DESKTOP);
-        const PmWindow* w = PmFind(dialog);
-        shot.width = w->cx;
-        shot.bodyTop = w->cy - w->titleHeight;
-        shot.border = PmFrameBorder(*w);
-        for (HWND child : w->children) {
-            const PmWindow* c = PmFind(child);
+        // The program's dialogs have a title bar and a dialog border.
+        RECTL r;
+        WinQueryWindowRect(dialog, &r);
+        shot.width = r.xRight;
+        shot.bodyTop = r.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+        shot.border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+        for (HWND child = WinQueryWindow(dialog, QW_BOTTOM); child != NULLHANDLE;
+             child = WinQueryWindow(child, QW_PREV)) {
             char text[64];
             WinQueryWindowText(child, sizeof text, text);
             char font[32] = "";
@@ -84,9 +85,14 @@ Shot RenderDialog(HWND owner, ULONG dialogId, const char* png) {
             const ULONG n = WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &found, sizeof font - 1,
                                               font, QPF_NOINHERIT);
             font[n] = '\0';
-            shot.controls.push_back({c->id, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}, c->style,
-                                     PmClassOf(*c)->atom == WC_STATIC, text,
-                                     n ? PmOpenFont(font) : PmSystemFont()});
+            RECTL rect;
+            WinQueryWindowRect(child, &rect);
+            WinMapWindowPoints(child, dialog, (PPOINTL)&rect, 2);
+            char className[16];
+            WinQueryClassName(child, sizeof className, className);
+            shot.controls.push_back(
+                {WinQueryWindowUShort(child, QWS_ID), rect, WinQueryWindowULong(child, QWL_STYLE),
+                 std::strcmp(className, "#5") == 0, text, n ? PmOpenFont(font) : PmSystemFont()});
         }
         shot.written = HeadlessWritePng(dialog, png);
         WinDismissDlg(dialog, DID_OK);

@@ -1,12 +1,11 @@
 // Modal dialogs on the headless host: focus, keys, results, the loop that
 // keeps the owner's timer going, control texts and how they are drawn.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
 #include "pm/platform/dialog_layout.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +52,43 @@ const DialogTemplate TestDialog = {
     sizeof TestControls / sizeof TestControls[0],
 };
 
-const ResourceEntry TestResources[] = {{RT_DIALOG, TestDialogId, &TestDialog}};
+// Disabled controls among enabled ones, and push buttons of the program's own.
+constexpr ULONG ChoiceDialogId = 901;
+constexpr USHORT IdOffField = 30;
+constexpr USHORT IdRetry = 31;
+constexpr USHORT IdSkip = 32; // disabled
+constexpr USHORT IdIgnore = 33;
+constexpr USHORT IdOnField = 34;
+constexpr ULONG Button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr ULONG Field = WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_LEFT | ES_MARGIN;
+
+const ControlTemplate ChoiceControls[] = {
+    {WC_BUTTON, "Retry", Button | WS_GROUP, 8, 50, 50, 14, IdRetry, nullptr, -1},
+    {WC_BUTTON, "Skip", Button | WS_DISABLED, 70, 50, 50, 14, IdSkip, nullptr, -1},
+    {WC_BUTTON, "Ignore", Button, 130, 50, 50, 14, IdIgnore, nullptr, -1},
+    {WC_ENTRYFIELD, "", Field | WS_DISABLED, 8, 80, 80, 8, IdOffField, nullptr, -1},
+    {WC_ENTRYFIELD, "", Field, 100, 80, 80, 8, IdOnField, nullptr, -1},
+    {WC_BUTTON, "OK", Button | WS_GROUP | BS_DEFAULT | WS_DISABLED, 40, 8, 50, 14, DID_OK, nullptr,
+     -1},
+    {WC_BUTTON, "Cancel", Button, 110, 8, 50, 14, DID_CANCEL, nullptr, -1},
+};
+
+const DialogTemplate ChoiceDialog = {
+    437,
+    901,
+    "Choices",
+    WS_VISIBLE | FS_DLGBORDER,
+    FCF_TITLEBAR | FCF_SYSMENU,
+    10,
+    10,
+    200,
+    100,
+    ChoiceControls,
+    sizeof ChoiceControls / sizeof ChoiceControls[0],
+};
+
+const ResourceEntry TestResources[] = {{RT_DIALOG, TestDialogId, &TestDialog},
+                                       {RT_DIALOG, ChoiceDialogId, &ChoiceDialog}};
 
 // What the owner and the test dialog's procedure saw.
 struct Seen {
@@ -95,7 +130,7 @@ class DialogTest : public LayerTest {
     void SetUp() override {
         seen = Seen{};
         LayerTest::SetUp();
-        PmSetModuleResources(TestResources, 1);
+        PmSetModuleResources(TestResources, 2);
         WinRegisterClass(hab, "DialogTestOwner", OwnerProc, 0, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER;
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "DialogTestOwner", "Owner", 0,
@@ -122,8 +157,8 @@ class DialogTest : public LayerTest {
     }
     uint32_t T(uint32_t ms) const { return start + ms; }
 
-    ULONG RunDialog() {
-        return WinDlgBox(HWND_DESKTOP, client, TestDlgProc, NULLHANDLE, TestDialogId, nullptr);
+    ULONG RunDialog(ULONG id = TestDialogId) {
+        return WinDlgBox(HWND_DESKTOP, client, TestDlgProc, NULLHANDLE, id, nullptr);
     }
 
     HWND Item(USHORT id) const { return WinWindowFromID(seen.dialog, id); }
@@ -165,9 +200,7 @@ void ShiftTab(uint32_t at) {
 
 // Clicks window point (x, y), y up, of any window through the host.
 void ClickWindow(uint32_t at, HWND hwnd, LONG x, LONG y) {
-    int host = 0, sx = 0, sy = 0;
-    ASSERT_TRUE(PmSurfacePoint(hwnd, x, y, &host, &sx, &sy));
-    HeadlessClick(at, PmTopLevelOf(hwnd), sx, sy);
+    ASSERT_TRUE(HeadlessClickAt(at, hwnd, x, y));
 }
 
 void ClickMiddle(uint32_t at, HWND hwnd) {
@@ -214,6 +247,71 @@ TEST_F(DialogTest, FocusStartsOnTheFirstTabStopAndTabsRoundTheTabStops) {
     EXPECT_EQ(okEdge[3], black);
 }
 
+// Focus only ever lands on what can take it, and Enter never presses a
+// disabled default button.
+TEST_F(DialogTest, DisabledControlsAreSkippedAndADisabledDefaultIsNeverPressed) {
+    std::vector<USHORT> focus;
+    auto look = [&] { focus.push_back(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID)); };
+    bool openAfterEnter = false;
+    At(50, look);
+    HeadlessPress(T(100), PmKeyTab);
+    HeadlessPress(T(110), PmKeyTab);
+    At(150, look);
+    HeadlessPress(T(200), PmKeyReturn); // in the field, with the default button disabled
+    At(250, [&] { openAfterEnter = WinIsWindow(hab, seen.dialog) && seen.commands.empty(); });
+    const PmHostKey keys[] = {PmKeyTab,  PmKeyTab,  PmKeyRight, PmKeyRight,
+                              PmKeyLeft, PmKeyDown, PmKeyUp};
+    uint32_t at = 300;
+    for (PmHostKey key : keys) {
+        HeadlessPress(T(at), key);
+        At(at + 50, look);
+        at += 100;
+    }
+    ShiftTab(T(at));
+    At(at + 50, look);
+    HeadlessPress(T(at + 100), PmKeyReturn); // presses the focused button
+    EXPECT_EQ(RunDialog(ChoiceDialogId), (ULONG)IdRetry);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(seen.commands, (std::vector<USHORT>{IdRetry}));
+    EXPECT_EQ(focus, (std::vector<USHORT>{IdRetry, IdOnField, DID_CANCEL, IdRetry, IdIgnore,
+                                          IdRetry, IdIgnore, IdRetry, IdIgnore, IdRetry}));
+}
+
+TEST_F(DialogTest, APushButtonOfTheProgramsOwnEndsTheDialogWithItsId) {
+    struct Case {
+        const char* what;
+        std::function<void(DialogTest&)> script;
+        ULONG result;
+    };
+    const Case cases[] = {
+        {"Enter on the first one", [](DialogTest& t) { HeadlessPress(t.T(100), PmKeyReturn); },
+         IdRetry},
+        {"Space on it", [](DialogTest& t) { HeadlessPress(t.T(100), PmKeySpace); }, IdRetry},
+        {"Enter on another",
+         [](DialogTest& t) {
+             HeadlessPress(t.T(100), PmKeyRight);
+             HeadlessPress(t.T(110), PmKeyReturn);
+         },
+         IdIgnore},
+        {"a click on it",
+         [](DialogTest& t) { t.At(100, [&t] { ClickMiddle(HeadlessNow(), t.Item(IdIgnore)); }); },
+         IdIgnore},
+        {"a click on a disabled one does nothing",
+         [](DialogTest& t) {
+             t.At(100, [&t] { ClickMiddle(HeadlessNow(), t.Item(IdSkip)); });
+             HeadlessPress(t.T(200), PmKeyEscape);
+         },
+         DID_CANCEL},
+    };
+    for (const Case& c : cases) {
+        seen.commands.clear();
+        start = HeadlessNow();
+        c.script(*this);
+        EXPECT_EQ(RunDialog(ChoiceDialogId), c.result) << c.what;
+        EXPECT_EQ(seen.commands, std::vector<USHORT>{(USHORT)c.result}) << c.what;
+    }
+}
+
 TEST_F(DialogTest, TypingAndEditingKeysReachTheEntryField) {
     HeadlessType(T(100), "hello");
     HeadlessPress(T(200), PmKeyLeft);
@@ -232,6 +330,20 @@ TEST_F(DialogTest, TypingAndEditingKeysReachTheEntryField) {
     EXPECT_EQ(RunDialog(), (ULONG)DID_OK);
     EXPECT_EQ(seen.entryAtCommand, "exlo! z");
     EXPECT_EQ(seen.ownerChars, 0);
+}
+
+// Alt and Ctrl with a letter are commands, not text.
+TEST_F(DialogTest, AltOrCtrlWithALetterIsNotTyped) {
+    HeadlessType(T(100), "ab");
+    for (PmHostKey modifier : {PmKeyLeftAlt, PmKeyLeftCtrl, PmKeyRightCtrl}) {
+        HeadlessKey(T(200), modifier, PmEventKeyDown);
+        HeadlessPress(T(200), PmKeyX);
+        HeadlessKey(T(200), modifier, PmEventKeyUp);
+    }
+    HeadlessType(T(300), "c");
+    HeadlessPress(T(400), PmKeyReturn);
+    EXPECT_EQ(RunDialog(), (ULONG)DID_OK);
+    EXPECT_EQ(seen.entryAtCommand, "abc");
 }
 
 TEST_F(DialogTest, TheEntryFieldHoldsThirtyTwoCharactersUnlessToldOtherwise) {
@@ -317,14 +429,11 @@ TEST_F(DialogTest, TheMouseMovesTheCursorAndAPressDraggedOffAButtonDoesNothing) 
         const HWND ok = Item(DID_OK);
         RECTL r;
         WinQueryWindowRect(ok, &r);
-        int host, x, y, outX, outY;
-        PmSurfacePoint(ok, r.xRight / 2, r.yTop / 2, &host, &x, &y);
-        PmSurfacePoint(ok, r.xRight + 20, r.yTop / 2, &host, &outX, &outY);
-        const HWND top = PmTopLevelOf(ok);
-        HeadlessMouse(HeadlessNow(), top, PmEventMouseMove, x, y);
-        HeadlessMouse(HeadlessNow(), top, PmEventButtonDown, x, y);
-        HeadlessMouse(HeadlessNow() + 50, top, PmEventMouseMove, outX, outY);
-        HeadlessMouse(HeadlessNow() + 60, top, PmEventButtonUp, outX, outY);
+        const LONG x = r.xRight / 2, outX = r.xRight + 20, y = r.yTop / 2;
+        HeadlessMouseAt(HeadlessNow(), ok, PmEventMouseMove, x, y);
+        HeadlessMouseAt(HeadlessNow(), ok, PmEventButtonDown, x, y);
+        HeadlessMouseAt(HeadlessNow() + 50, ok, PmEventMouseMove, outX, y);
+        HeadlessMouseAt(HeadlessNow() + 60, ok, PmEventButtonUp, outX, y);
     });
     // While held down the button looks pressed in: its lit edge is shaded.
     At(230, [&] { pressedEdge = HeadlessPixel(Item(DID_OK), 1, 10); });
@@ -374,8 +483,7 @@ TEST_F(DialogTest, TheCursorBlinksWhileTheFieldHasTheFocusAndRestsWhenIdle) {
         // The cursor stands after the text, inside the 3-pixel margin.
         const LONG x = 3 + PmTextWidth(PmOpenFont("10.Helv"), text, length);
         cursor.push_back(HeadlessPixel(entry, x, r.yTop / 2));
-        uint32_t deadline;
-        timerDue.push_back(PmNextTimerDeadline(NULLHANDLE, &deadline));
+        timerDue.push_back(HeadlessWaitDeadline() != UINT32_MAX);
     };
     At(250, look);
     At(750, look);
@@ -389,6 +497,73 @@ TEST_F(DialogTest, TheCursorBlinksWhileTheFieldHasTheFocusAndRestsWhenIdle) {
     EXPECT_EQ(cursor, (std::vector<uint32_t>{black, white, black, black, black}));
     // Idle for seconds: no timer left at all, until the next key.
     EXPECT_EQ(timerDue, (std::vector<bool>{true, true, true, false, true}));
+}
+
+// The edges that give the dialog, its buttons and its field their shape
+// are whole on every side: the frame's dark outer and light inner line, the
+// default button's black edge and the dotted focus frame, the field's
+// sunken border.
+TEST_F(DialogTest, EdgesOfTheFrameTheButtonAndTheFieldAreWholeOnEverySide) {
+    struct Probe {
+        const char* what;
+        HWND hwnd;
+        LONG x, y;
+        uint32_t rgb;
+    };
+    std::vector<Probe> probes;
+    std::vector<uint32_t> shown;
+    int focusDots[4] = {};
+    HeadlessPress(T(100), PmKeyTab); // the focus to OK
+    At(200, [&] {
+        const HWND dialog = seen.dialog, ok = Item(DID_OK), entry = Item(IdEntry);
+        RECTL d, b, e;
+        WinQueryWindowRect(dialog, &d);
+        WinQueryWindowRect(ok, &b);
+        WinQueryWindowRect(entry, &e);
+        const LONG top = d.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+        const LONG dx = d.xRight / 2, dy = top / 2, bx = b.xRight / 2, by = b.yTop / 2;
+        const LONG ex = e.xRight / 2, ey = e.yTop / 2;
+        for (LONG i = 0; i < 2; ++i) {
+            const uint32_t line = i == 0 ? 0x808080 : 0xFFFFFF;
+            probes.push_back({"frame bottom", dialog, dx, i, line});
+            probes.push_back({"frame top", dialog, dx, top - 1 - i, line});
+            probes.push_back({"frame left", dialog, i, dy, line});
+            probes.push_back({"frame right", dialog, d.xRight - 1 - i, dy, line});
+        }
+        probes.push_back({"button bottom", ok, bx, 0, 0x000000});
+        probes.push_back({"button top", ok, bx, b.yTop - 1, 0x000000});
+        probes.push_back({"button left", ok, 0, by, 0x000000});
+        probes.push_back({"button right", ok, b.xRight - 1, by, 0x000000});
+        probes.push_back({"field outer top", entry, ex, e.yTop - 1, 0x808080});
+        probes.push_back({"field outer left", entry, 0, ey, 0x808080});
+        probes.push_back({"field outer bottom", entry, ex, 0, 0xFFFFFF});
+        probes.push_back({"field outer right", entry, e.xRight - 1, ey, 0xFFFFFF});
+        probes.push_back({"field inner top", entry, ex, e.yTop - 2, 0x000000});
+        probes.push_back({"field inner left", entry, 1, ey, 0x000000});
+        probes.push_back({"field inner bottom", entry, ex, 1, 0xCCCCCC});
+        probes.push_back({"field inner right", entry, e.xRight - 2, ey, 0xCCCCCC});
+        for (const Probe& p : probes) {
+            shown.push_back(HeadlessPixel(p.hwnd, p.x, p.y));
+        }
+        // The focus frame, four pixels in: every other pixel of each side.
+        for (LONG k = 5; k < b.xRight - 5; ++k) {
+            focusDots[0] += HeadlessPixel(ok, k, 4) == 0x000000;
+            focusDots[1] += HeadlessPixel(ok, k, b.yTop - 5) == 0x000000;
+        }
+        for (LONG k = 5; k < b.yTop - 5; ++k) {
+            focusDots[2] += HeadlessPixel(ok, 4, k) == 0x000000;
+            focusDots[3] += HeadlessPixel(ok, b.xRight - 5, k) == 0x000000;
+        }
+        WinDismissDlg(seen.dialog, DID_OK);
+    });
+    RunDialog();
+    ASSERT_EQ(shown.size(), probes.size());
+    for (size_t i = 0; i < probes.size(); ++i) {
+        EXPECT_EQ(shown[i], probes[i].rgb) << probes[i].what;
+    }
+    for (int side = 0; side < 4; ++side) {
+        EXPECT_GE(focusDots[side], 3) << "side " << side << " of the focus frame";
+    }
 }
 
 TEST_F(DialogTest, TheDialogStandsAtItsTemplatePlaceFromTheOwner) {

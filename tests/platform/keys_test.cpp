@@ -88,27 +88,55 @@ TEST_F(Keys, KeyTable) {
 }
 
 TEST_F(Keys, ModifiersAndLoneAlt) {
+    // Either Shift key gives capitals and turns Tab into Backtab; either
+    // Ctrl key is Ctrl.
+    struct Modifier {
+        PmHostKey shift, ctrl;
+        UCHAR shiftScan, ctrlScan;
+    };
+    for (const Modifier& m : {Modifier{PmKeyLeftShift, PmKeyLeftCtrl, 0x2A, 0x1D},
+                              Modifier{PmKeyRightShift, PmKeyRightCtrl, 0x36, 0x5B}}) {
+        HeadlessKey(0, m.shift, PmEventKeyDown);
+        HeadlessPress(0, PmKeyA);
+        HeadlessPress(0, PmKeyTab);
+        HeadlessKey(0, m.shift, PmEventKeyUp);
+        HeadlessPress(0, PmKeyA);
+        EXPECT_EQ(Chars(), (std::vector<CharMessage>{
+                               {Vk | KC_SHIFT, 1, m.shiftScan, 0, VK_SHIFT},
+                               {Char | KC_SHIFT, 1, 0x1E, 'A', 0},
+                               {Char | KC_SHIFT | KC_KEYUP, 1, 0x1E, 'A', 0},
+                               {Vk | KC_SHIFT, 1, 0x0F, 0, VK_BACKTAB},
+                               {Vk | KC_SHIFT | KC_KEYUP, 1, 0x0F, 0, VK_BACKTAB},
+                               {Vk | KC_KEYUP, 1, m.shiftScan, 0, VK_SHIFT},
+                               {Char, 1, 0x1E, 'a', 0},
+                               {Char | KC_KEYUP, 1, 0x1E, 'a', 0},
+                           }))
+            << "scan " << int{m.shiftScan};
+        HeadlessKey(0, m.ctrl, PmEventKeyDown);
+        HeadlessPress(0, PmKeyC);
+        HeadlessKey(0, m.ctrl, PmEventKeyUp);
+        EXPECT_EQ(Chars(), (std::vector<CharMessage>{
+                               {Vk | KC_CTRL, 1, m.ctrlScan, 0, VK_CTRL},
+                               {Char | KC_CTRL, 1, 0x2E, 'c', 0},
+                               {Char | KC_CTRL | KC_KEYUP, 1, 0x2E, 'c', 0},
+                               {Vk | KC_KEYUP, 1, m.ctrlScan, 0, VK_CTRL},
+                           }))
+            << "scan " << int{m.ctrlScan};
+    }
+    // Each Shift key is its own: letting go of one leaves the other down.
     HeadlessKey(0, PmKeyLeftShift, PmEventKeyDown);
+    HeadlessPress(0, PmKeyRightShift);
     HeadlessPress(0, PmKeyA);
-    HeadlessPress(0, PmKeyTab);
     HeadlessKey(0, PmKeyLeftShift, PmEventKeyUp);
-    EXPECT_EQ(Chars(), (std::vector<CharMessage>{
-                           {Vk | KC_SHIFT, 1, 0x2A, 0, VK_SHIFT},
-                           {Char | KC_SHIFT, 1, 0x1E, 'A', 0},
-                           {Char | KC_SHIFT | KC_KEYUP, 1, 0x1E, 'A', 0},
-                           {Vk | KC_SHIFT, 1, 0x0F, 0, VK_BACKTAB},
-                           {Vk | KC_SHIFT | KC_KEYUP, 1, 0x0F, 0, VK_BACKTAB},
-                           {Vk | KC_KEYUP, 1, 0x2A, 0, VK_SHIFT},
-                       }));
+    std::vector<CharMessage> both = Chars();
+    ASSERT_EQ(both.size(), 6u);
+    EXPECT_EQ(both[3], (CharMessage{Char | KC_SHIFT, 1, 0x1E, 'A', 0}));
 
     // Alt alone: its key-up is a lone key. Alt with another key: not.
     HeadlessPress(0, PmKeyLeftAlt);
     HeadlessKey(0, PmKeyLeftAlt, PmEventKeyDown);
     HeadlessPress(0, PmKeyX);
     HeadlessKey(0, PmKeyLeftAlt, PmEventKeyUp);
-    HeadlessKey(0, PmKeyLeftCtrl, PmEventKeyDown);
-    HeadlessPress(0, PmKeyC);
-    HeadlessKey(0, PmKeyLeftCtrl, PmEventKeyUp);
     EXPECT_EQ(Chars(), (std::vector<CharMessage>{
                            {Vk | KC_ALT, 1, 0x38, 0, VK_ALT},
                            {Vk | KC_KEYUP | KC_LONEKEY, 1, 0x38, 0, VK_ALT},
@@ -116,10 +144,6 @@ TEST_F(Keys, ModifiersAndLoneAlt) {
                            {Char | KC_ALT, 1, 0x2D, 'x', 0},
                            {Char | KC_ALT | KC_KEYUP, 1, 0x2D, 'x', 0},
                            {Vk | KC_KEYUP, 1, 0x38, 0, VK_ALT},
-                           {Vk | KC_CTRL, 1, 0x1D, 0, VK_CTRL},
-                           {Char | KC_CTRL, 1, 0x2E, 'c', 0},
-                           {Char | KC_CTRL | KC_KEYUP, 1, 0x2E, 'c', 0},
-                           {Vk | KC_KEYUP, 1, 0x1D, 0, VK_CTRL},
                        }));
 }
 

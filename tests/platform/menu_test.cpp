@@ -1,7 +1,6 @@
 // Menus: the tree built from a template, attributes through submenus, keyboard
 // navigation, and the WC_MENU windows on the headless host.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/menu_look.h"
 #include "pm/platform/menu_model.h"
@@ -325,9 +324,7 @@ class MenuWindows : public LayerTest {
 
     // A click at a point of a window (y up), sent as the host would.
     void ClickAt(uint32_t atMs, HWND hwnd, LONG x, LONG y) {
-        int host = 0, sx = 0, sy = 0;
-        ASSERT_TRUE(PmSurfacePoint(hwnd, x, y, &host, &sx, &sy));
-        HeadlessClick(atMs, PmTopLevelOf(hwnd), sx, sy);
+        ASSERT_TRUE(HeadlessClickAt(atMs, hwnd, x, y));
     }
 
     USHORT Attribute(USHORT id, BOOL searchSubmenus, USHORT mask) {
@@ -569,17 +566,14 @@ TEST_F(MenuWindows, HoverSwitchesPullDownsAndOpensSubmenus) {
     RunUntil(150);
     RECTL help{};
     WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), MPFROMP(&help));
-    int host = 0, sx = 0, sy = 0;
-    PmSurfacePoint(menu, help.xLeft + 3, 3, &host, &sx, &sy);
-    HeadlessMouse(200, frame, PmEventMouseMove, sx, sy);
+    ASSERT_TRUE(HeadlessMouseAt(200, menu, PmEventMouseMove, help.xLeft + 3, 3));
     RunUntil(250);
     EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
     EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));
 
     // Hovering back opens Game again; a click there now closes it, as a
     // second click does.
-    PmSurfacePoint(menu, 5, 3, &host, &sx, &sy);
-    HeadlessMouse(300, frame, PmEventMouseMove, sx, sy);
+    ASSERT_TRUE(HeadlessMouseAt(300, menu, PmEventMouseMove, 5, 3));
     RunUntil(350);
     EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
     EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));

@@ -138,6 +138,25 @@ TEST_F(Paint, ShownPixelsExportAsPng) {
     std::remove(path.c_str());
 }
 
+// Points just past each edge of the surface are outside it, not read from
+// beyond the pixels.
+TEST_F(Paint, PixelsJustOutsideTheSurfaceAreNone) {
+    HWND client;
+    HWND frame = CreateMain(&client);
+    DispatchPending();
+    RECTL r;
+    WinQueryWindowRect(frame, &r);
+    const LONG top = r.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    const POINTL outside[] = {{0, -1}, {-1, 0}, {r.xRight, 0}, {0, top}};
+    for (const POINTL& p : outside) {
+        EXPECT_EQ(HeadlessPixel(frame, p.x, p.y), 0xFFFFFFFFu) << p.x << "," << p.y;
+    }
+    const POINTL inside[] = {{0, 0}, {r.xRight - 1, top - 1}};
+    for (const POINTL& p : inside) {
+        EXPECT_NE(HeadlessPixel(frame, p.x, p.y), 0xFFFFFFFFu) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(Paint, BeginPaintReportsTheBoundsAndInvalidatingLaterPaintsThroughTheQueue) {
     HWND client;
     CreateMain(&client);
@@ -154,6 +173,56 @@ TEST_F(Paint, BeginPaintReportsTheBoundsAndInvalidatingLaterPaintsThroughTheQueu
     EXPECT_EQ(seen.yBottom, 0);
     EXPECT_EQ(seen.xRight, 120);
     EXPECT_EQ(seen.yTop, 60);
+}
+
+// A painter may walk the cells of the update rectangle: it never reaches
+// past the window, and what lies outside is not painted.
+TEST_F(Paint, InvalidatingOutsideTheWindowPaintsOnlyWhatLiesInside) {
+    HWND client;
+    HWND frame = CreateMain(&client, 160, 420);
+    PaintWith(CLR_BLUE);
+    DispatchPending();
+    const uint32_t frameCorner = HeadlessScreen(frame).pixels[0];
+    struct Case {
+        RECTL invalid;
+        RECTL update; // xRight 0: no paint at all
+    };
+    const Case cases[] = {
+        {{-30, -30, 10, 10}, {0, 0, 10, 10}},      {{150, 400, 400, 900}, {150, 400, 160, 420}},
+        {{-5, 100, 500, 110}, {0, 100, 160, 110}}, {{-100, -100, 1000, 1000}, {0, 0, 160, 420}},
+        {{160, 0, 300, 10}, {0, 0, 0, 0}},         {{0, -20, 10, 0}, {0, 0, 0, 0}},
+        {{-50, 420, 0, 500}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const RECTL& r = c.invalid;
+        SCOPED_TRACE(testing::Message()
+                     << r.xLeft << "," << r.yBottom << "," << r.xRight << "," << r.yTop);
+        RECTL seen{-1, -1, -1, -1};
+        PaintWith(CLR_RED, &seen);
+        messageLog.clear();
+        WinInvalidateRect(client, &c.invalid, FALSE);
+        DispatchPending();
+        if (c.update.xRight == 0) {
+            EXPECT_TRUE(LoggedMessages(client).empty());
+            continue;
+        }
+        EXPECT_EQ(seen.xLeft, c.update.xLeft);
+        EXPECT_EQ(seen.yBottom, c.update.yBottom);
+        EXPECT_EQ(seen.xRight, c.update.xRight);
+        EXPECT_EQ(seen.yTop, c.update.yTop);
+        EXPECT_EQ(HeadlessPixel(client, c.update.xLeft, c.update.yBottom), 0xFF0000u);
+        EXPECT_EQ(HeadlessPixel(client, c.update.xRight - 1, c.update.yTop - 1), 0xFF0000u);
+        if (c.update.xRight < 160) {
+            EXPECT_EQ(HeadlessPixel(client, c.update.xRight, c.update.yBottom), 0x0000FFu);
+        }
+        if (c.update.yTop < 420) {
+            EXPECT_EQ(HeadlessPixel(client, c.update.xLeft, c.update.yTop), 0x0000FFu);
+        }
+        EXPECT_EQ(HeadlessScreen(frame).pixels[0], frameCorner);
+        PaintWith(CLR_BLUE);
+        WinInvalidateRect(client, nullptr, FALSE);
+        DispatchPending();
+    }
 }
 
 TEST_F(Paint, ClientAreaOfTheMainWindowFormulaIsExact) {

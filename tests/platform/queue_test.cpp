@@ -148,4 +148,53 @@ TEST_F(Queue, MessagesForADestroyedWindowAreDropped) {
     EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
 }
 
+// The program's Close posts WM_QUIT to its window and then destroys it: the
+// loop must still end.
+TEST_F(Queue, AQuitPostedToAWindowDestroyedBeforeTheLoopReadsItStillEndsTheLoop) {
+    HWND client;
+    HWND frame = CreateMain(&client);
+    WinPostMsg(client, WM_USER, MPVOID, MPVOID);
+    WinPostMsg(client, WM_QUIT, MPFROMSHORT(7), MPVOID);
+    WinPostMsg(client, WM_USER + 1, MPVOID, MPVOID);
+    WinDestroyWindow(frame);
+    QMSG q;
+    EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+    EXPECT_EQ(SHORT1FROMMP(q.mp1), 7);
+    EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
+}
+
+// Timer ids belong to their window: two windows may both use id 1.
+TEST_F(Queue, TwoWindowsWithTheSameTimerIdTickEachAtItsOwnPeriod) {
+    HWND a = WinCreateWindow(HWND_DESKTOP, "Logged", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
+                             nullptr, nullptr);
+    HWND b = WinCreateWindow(HWND_DESKTOP, "Logged", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 2,
+                             nullptr, nullptr);
+    ASSERT_EQ(WinStartTimer(hab, a, 1, 50), 1u);
+    ASSERT_EQ(WinStartTimer(hab, b, 1, 30), 1u);
+    std::vector<std::pair<HWND, uint32_t>> ticks;
+    loggedHandler = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_TIMER) {
+            EXPECT_EQ(SHORT1FROMMP(mp1), 1);
+            ticks.emplace_back(hwnd, HeadlessNow());
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    };
+    TickTimes(hab, 300);
+    std::vector<uint32_t> ofA, ofB;
+    for (auto [hwnd, at] : ticks) {
+        (hwnd == a ? ofA : ofB).push_back(at);
+    }
+    EXPECT_EQ(ofA, (std::vector<uint32_t>{50, 100, 150, 200, 250, 300}));
+    EXPECT_EQ(ofB, (std::vector<uint32_t>{30, 60, 90, 120, 150, 180, 210, 240, 270, 300}));
+
+    // Stopping one leaves the other.
+    ticks.clear();
+    EXPECT_TRUE(WinStopTimer(hab, b, 1));
+    TickTimes(hab, 400);
+    EXPECT_EQ(ticks, (std::vector<std::pair<HWND, uint32_t>>{{a, 350}, {a, 400}}));
+    WinDestroyWindow(a);
+    WinDestroyWindow(b);
+}
+
 } // namespace

@@ -3,7 +3,6 @@
 // the keyboard, windows and connections that go away under a running modal
 // loop, and presentation spaces kept while their window changes size.
 #include "layer_fixture.h"
-#include "pm/platform/core.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "pm/platform/os2.h"
 #include "pm/platform/resources.h"
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -111,6 +111,9 @@ class ReviewTest : public LayerTest {
         // A dialog that a fault leaves open is closed after a while, so that
         // the test ends and reports it.
         HeadlessOnWait([this] {
+            if (atWait) {
+                atWait();
+            }
             if (HeadlessNow() > 5000 && client.dialog && WinIsWindow(hab, client.dialog)) {
                 WinDismissDlg(client.dialog, 999);
             }
@@ -125,8 +128,19 @@ class ReviewTest : public LayerTest {
         LayerTest::TearDown();
     }
 
+    // Clicks window point (x, y) of one of the frame's windows, through the host.
+    void ClickAt(uint32_t at, HWND hwnd, LONG x, LONG y) {
+        POINTL p{x, y};
+        WinMapWindowPoints(hwnd, frame, &p, 1);
+        RECTL r;
+        WinQueryWindowRect(frame, &r);
+        const LONG contentTop = r.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+        HeadlessClick(at, frame, p.x, contentTop - 1 - p.y);
+    }
+
     HWND frame = NULLHANDLE;
     HWND hwndClient = NULLHANDLE;
+    std::function<void()> atWait; // also called whenever the program waits
 };
 
 // Keys typed in one burst go to the window that has the keyboard when each
@@ -164,29 +178,11 @@ TEST_F(ReviewTest, ADialogDestroyedWhileModalEndsItsLoop) {
 
 // A real clock moves while the program works. A timer that falls due between
 // the queue's look at the timers and the wait must still end the wait.
-uint32_t runningClock = 0;
-std::vector<uint32_t> deadlines;
-
-uint32_t RunningClock() {
-    return runningClock++;
-}
-
-int RecordingWait(uint32_t deadline, PmHostEvent*) {
-    deadlines.push_back(deadline);
-    if (deadline != UINT32_MAX && (int32_t)(deadline - runningClock) > 0) {
-        runningClock = deadline;
-    }
-    return 0;
-}
-
 TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
     WinStopTimer(hab, hwndClient, 1);
-    HeadlessOnWait(nullptr);
-    const PmDriver saved = PmHost;
-    runningClock = 0;
-    deadlines.clear();
-    PmHost.clockMs = RunningClock;
-    PmHost.waitEvent = RecordingWait;
+    std::vector<uint32_t> deadlines;
+    HeadlessOnWait([&] { deadlines.push_back(HeadlessWaitDeadline()); });
+    HeadlessClockStep(1);
     WinStartTimer(hab, hwndClient, 7, 3);
     QMSG qmsg;
     for (int ticks = 0; ticks < 40;) {
@@ -194,7 +190,7 @@ TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
         ticks += qmsg.msg == WM_TIMER;
         WinDispatchMsg(hab, &qmsg);
     }
-    PmHost = saved;
+    HeadlessClockStep(0);
     EXPECT_EQ(std::count(deadlines.begin(), deadlines.end(), UINT32_MAX), 0)
         << "waits without a deadline while a timer runs";
 }
@@ -253,6 +249,53 @@ TEST_F(ReviewTest, PresentationSpacesFollowAResizedWindow) {
     EXPECT_NE(HeadlessPixel(hwndClient, 10, 10), 0x0000FFu);
     QMSG qmsg;
     EXPECT_TRUE(WinPeekMsg(hab, &qmsg, hwndClient, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+// Closing a dialog with the host's close button goes through WM_CLOSE and
+// then its command, both posted: a key typed just after it must wait for
+// them and reach the window behind, not the dialog that is going away.
+TEST_F(ReviewTest, AKeyTypedRightAfterADialogIsClosedReachesTheWindowBehindIt) {
+    HeadlessPress(100, PmKeyF2);
+    bool scripted = false;
+    atWait = [&] {
+        if (!scripted && client.dialog && WinIsWindowVisible(client.dialog)) {
+            scripted = true;
+            HeadlessCloseButton(HeadlessNow(), client.dialog);
+            HeadlessPress(HeadlessNow(), PmKeyF5);
+        }
+    };
+    RunUntilQuit();
+    DispatchPending();
+    EXPECT_EQ(client.dialogResult, (ULONG)DID_CANCEL);
+    EXPECT_EQ(client.keyDowns, (std::vector<USHORT>{VK_F2, VK_F5}));
+}
+
+// While a dialog is modal its owner's whole frame is out of reach: neither
+// the menu bar nor the close button does anything.
+TEST_F(ReviewTest, WhileADialogIsModalTheOwnersFrameTakesNoInput) {
+    HeadlessPress(100, PmKeyF2);
+    bool frameEnabled = true, clientEnabled = true, scripted = false;
+    atWait = [&] {
+        if (!scripted && client.dialog && WinIsWindowVisible(client.dialog)) {
+            scripted = true;
+            frameEnabled = WinIsWindowEnabled(frame);
+            clientEnabled = WinIsWindowEnabled(hwndClient);
+            const HWND bar = WinWindowFromID(frame, FID_MENU);
+            RECTL r;
+            WinQueryWindowRect(bar, &r);
+            ClickAt(HeadlessNow(), bar, 10, r.yTop / 2); // on "File"
+            HeadlessCloseButton(HeadlessNow() + 50, frame);
+            HeadlessPress(HeadlessNow() + 100, PmKeyEscape);
+        }
+    };
+    RunUntilQuit();
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_FALSE(clientEnabled);
+    EXPECT_EQ(client.dialogResult, (ULONG)DID_CANCEL);
+    EXPECT_TRUE(client.commands.empty());
+    EXPECT_EQ(HeadlessWindows().size(), 1u); // no pull-down was opened
+    EXPECT_TRUE(WinIsWindowEnabled(frame));
+    EXPECT_TRUE(WinIsWindowEnabled(hwndClient));
 }
 
 } // namespace

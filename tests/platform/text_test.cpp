@@ -1,5 +1,7 @@
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +58,35 @@ TEST(CodePage437, Utf8TruncatesToTheBufferWithoutSplittingCharacters) {
     EXPECT_STREQ(utf8, "a\xC3\xA9");
     // A NUL ends the text even within the length.
     EXPECT_EQ(PmCp437ToUtf8("a\0b", 3, utf8, sizeof utf8), 1);
+}
+
+// A text that exactly fills the buffer keeps its terminator inside it.
+TEST(CodePage437, ConversionsThatFillTheBufferEndInsideIt) {
+    struct Case {
+        const char* what;
+        int (*convert)(char* out, int size);
+        const char* expected; // what a buffer of its length + 1 holds
+    };
+    const Case cases[] = {
+        {"to the code page, fitting",
+         [](char* out, int size) { return PmUtf8ToCp437("ab\xC3\xA9", out, size); }, "ab\x82"},
+        {"to the code page, cut",
+         [](char* out, int size) { return PmUtf8ToCp437("ab\xC3\xA9xyz", out, size); }, "ab\x82"},
+        {"to UTF-8, fitting",
+         [](char* out, int size) { return PmCp437ToUtf8("a\x82", 2, out, size); }, "a\xC3\xA9"},
+        {"to UTF-8, cut before one more byte",
+         [](char* out, int size) { return PmCp437ToUtf8("a\x82z", 3, out, size); }, "a\xC3\xA9"},
+        {"to UTF-8, cut before a character that would not fit",
+         [](char* out, int size) { return PmCp437ToUtf8("a\x82\xDB", 3, out, size); }, "a\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        const int size = static_cast<int>(std::strlen(c.expected)) + 1;
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(c.convert(buffer, size), size - 1) << c.what;
+        EXPECT_EQ(std::string(buffer, size), std::string(c.expected, size)) << c.what;
+        EXPECT_EQ(buffer[size], '#') << c.what << ": wrote past the buffer";
+    }
 }
 
 TEST(CodePage437, RefusesMalformedUtf8AndForeignCharacters) {
@@ -131,6 +162,29 @@ TEST(Fonts, HelvAndCourierAreDifferentFacesAndCourierIsMonospace) {
     // Widths add up, and an empty text has none.
     EXPECT_EQ(PmTextWidth(courier, "iW0", 3), 3 * PmTextWidth(courier, "i", 1));
     EXPECT_EQ(PmTextWidth(helv, "abc", 0), 0);
+}
+
+std::string FamilyOfFile(const char* path) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) {
+        return "";
+    }
+    FT_Face face;
+    std::string family;
+    if (FT_New_Face(library, path, 0, &face) == 0) {
+        family = face->family_name != nullptr ? face->family_name : "";
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return family;
+}
+
+// The same faces on every machine, whatever else it has installed: the
+// generic aliases pick whichever font a machine prefers.
+TEST(Fonts, HelvIsDejaVuSansAndCourierDejaVuSansMono) {
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Helv"))), "DejaVu Sans");
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Courier"))), "DejaVu Sans Mono");
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmSystemFont())), "DejaVu Sans");
 }
 
 TEST(Fonts, OpenedOnceAndNamedFacesMapToTheirFamilies) {

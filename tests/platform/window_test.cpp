@@ -50,6 +50,43 @@ TEST_F(Windows, FocusChangeTellsBothWindows) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
 }
 
+// A window that had the focus goes, and the focus goes back to its owner's
+// window, as a closed dialog gives it back, not to whichever top-level
+// window is topmost.
+TEST_F(Windows, TheFocusOfADestroyedWindowGoesBackAlongTheOwnerChain) {
+    HWND mainClient;
+    HWND mainFrame = CreateMain(&mainClient);
+    HWND otherClient;
+    ULONG flags = FCF_TITLEBAR | FCF_BORDER;
+    HWND otherFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Logged", "Other", 0,
+                                         NULLHANDLE, 2, &otherClient);
+    auto topLevel = [](HWND owner, ULONG id) {
+        return WinCreateWindow(HWND_DESKTOP, "Logged", "", WS_VISIBLE, 0, 0, 50, 50, owner,
+                               HWND_TOP, id, nullptr, nullptr);
+    };
+    HWND dialog = topLevel(mainClient, 3);
+    HWND control = Child(dialog, 0, 0, 10, 10, 4);
+    HWND nested = topLevel(dialog, 5);
+    WinSetWindowPos(otherFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), otherFrame);
+
+    WinSetFocus(HWND_DESKTOP, mainClient);
+    WinSetFocus(HWND_DESKTOP, control);
+    WinSetFocus(HWND_DESKTOP, nested);
+    WinDestroyWindow(nested);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), control); // where the dialog had it
+    WinSetFocus(HWND_DESKTOP, control);
+    WinDestroyWindow(dialog);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), mainClient);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), mainFrame);
+
+    // A window without an owner gives the focus to the topmost one left.
+    HWND lone = topLevel(NULLHANDLE, 6);
+    WinSetFocus(HWND_DESKTOP, lone);
+    WinDestroyWindow(lone);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), otherClient);
+}
+
 TEST_F(Windows, WordsSubclassingAndTextAndIds) {
     HWND w = Child(HWND_DESKTOP, 0, 0, 10, 10, 42, 0);
     int value = 7;
@@ -198,6 +235,75 @@ TEST_F(Windows, BitmapsFromResourcesAndRgbColours) {
     EXPECT_TRUE(GpiDeleteBitmap(small));
     EXPECT_FALSE(GpiDeleteBitmap(small));
     GpiDeleteBitmap(big);
+    PmSetModuleResources(nullptr, 0);
+}
+
+// A handle kept after its presentation space was released, its window
+// destroyed or its bitmap deleted reaches nothing, even once its slot holds
+// a new object.
+TEST_F(Windows, ReleasedAndDeletedHandlesAreRefusedAfterTheirSlotIsReused) {
+    static const uint32_t red[] = {0xFF0000};
+    static const uint32_t blue[] = {0x0000FF};
+    static const BitmapResource redTile{1, 1, red}, blueTile{1, 1, blue};
+    static const ResourceEntry table[] = {{RT_BITMAP, 50, &redTile}, {RT_BITMAP, 51, &blueTile}};
+    PmSetModuleResources(table, 2);
+    HWND client;
+    CreateMain(&client);
+    DispatchPending();
+    const RECTL spot{5, 5, 6, 6};
+    const POINTL at{5, 5};
+
+    HPS released = WinGetPS(client);
+    ASSERT_TRUE(WinReleasePS(released));
+    HPS current = WinGetPS(client);
+    ASSERT_NE(current, NULLHANDLE);
+    EXPECT_NE(current, released);
+    GpiCreateLogColorTable(current, 0, LCOLF_RGB, 0, 0, nullptr);
+    WinFillRect(current, &spot, 0x00FF00);
+    EXPECT_FALSE(WinFillRect(released, &spot, 0x123456));
+    EXPECT_FALSE(GpiCreateLogColorTable(released, 0, LCOLF_RGB, 0, 0, nullptr));
+    EXPECT_FALSE(WinReleasePS(released));
+    EXPECT_TRUE(WinReleasePS(current));
+    EXPECT_EQ(HeadlessPixel(client, 5, 5), 0x00FF00u);
+
+    HWND child = WinCreateWindow(client, "Logged", "", WS_VISIBLE, 0, 0, 10, 10, client, HWND_TOP,
+                                 7, nullptr, nullptr);
+    HPS ofDestroyed = WinGetPS(child);
+    WinDestroyWindow(child);
+    HPS next = WinGetPS(client);
+    EXPECT_FALSE(WinFillRect(ofDestroyed, &spot, CLR_RED));
+    EXPECT_FALSE(WinReleasePS(ofDestroyed));
+
+    HBITMAP deleted = GpiLoadBitmap(next, NULLHANDLE, 50, 0, 0);
+    ASSERT_TRUE(GpiDeleteBitmap(deleted));
+    HBITMAP kept = GpiLoadBitmap(next, NULLHANDLE, 51, 0, 0);
+    ASSERT_NE(kept, NULLHANDLE);
+    EXPECT_NE(kept, deleted);
+    EXPECT_FALSE(WinDrawBitmap(next, deleted, nullptr, &at, 0, 0, DBM_NORMAL));
+    EXPECT_FALSE(GpiDeleteBitmap(deleted));
+    WinReleasePS(next);
+    EXPECT_EQ(HeadlessPixel(client, 5, 5), 0x00FF00u);
+
+    // Nor do handles of an earlier connection.
+    HPS earlierSpace = WinGetPS(client);
+    WinTerminate(hab);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "Logged", LoggedProc, CS_SIZEREDRAW, 16));
+    CreateMain(&client);
+    DispatchPending();
+    HPS space = WinGetPS(client);
+    HBITMAP bitmap = GpiLoadBitmap(space, NULLHANDLE, 50, 0, 0);
+    for (HPS old : {released, earlierSpace}) {
+        EXPECT_NE(space, old);
+        EXPECT_FALSE(WinFillRect(old, &spot, CLR_BLUE));
+    }
+    for (HBITMAP old : {deleted, kept}) {
+        EXPECT_NE(bitmap, old);
+        EXPECT_FALSE(GpiDeleteBitmap(old));
+    }
+    EXPECT_TRUE(WinReleasePS(space));
+    EXPECT_TRUE(GpiDeleteBitmap(bitmap));
     PmSetModuleResources(nullptr, 0);
 }
 

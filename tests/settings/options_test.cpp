@@ -90,21 +90,29 @@ TEST_F(Options, ShortStoredValueFillsOnlyItsBytes) {
     EXPECT_EQ(RecordBytes(options), RecordBytes(expected));
 }
 
+// An older record and one from a newer program are refused alike.
 TEST_F(Options, RecordOfAnotherVersionStaysAsReadAndIsAcceptedOnceSaved) {
-    OptionsRecord old = Sample(119);
-    StoreValue(&old, sizeof old);
+    for (int32_t version : {119, 121, 0, -120}) {
+        SCOPED_TRACE(version);
+        OptionsRecord other = Sample(version);
+        StoreValue(&other, sizeof other);
 
-    // Start-up: reset, load, and the two saves, with no second reset.
-    ResetOptions();
-    EXPECT_EQ(LoadOptions(), 0);
-    EXPECT_EQ(RecordBytes(options), RecordBytes(old));
-    SaveOptions();
-    SaveOptions();
-    EXPECT_EQ(StoredValue(), RecordBytes(Sample(120)));
+        // Refused, but the bytes as read stay in the record.
+        ResetOptions();
+        EXPECT_EQ(LoadOptions(), 0);
+        EXPECT_EQ(RecordBytes(options), RecordBytes(other));
 
-    ResetOptions();
-    EXPECT_EQ(LoadOptions(), 1);
-    EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
+        // Start-up: reset, load, and the two saves, with no second reset.
+        ResetOptions();
+        EXPECT_EQ(LoadOptions(), 0);
+        SaveOptions();
+        SaveOptions();
+        EXPECT_EQ(StoredValue(), RecordBytes(Sample(120)));
+
+        ResetOptions();
+        EXPECT_EQ(LoadOptions(), 1);
+        EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
+    }
 }
 
 TEST_F(Options, LongerStoredValueLoadsItsFirstBytes) {

@@ -1,7 +1,8 @@
 // Profile files: the layout on disk, other values kept, damaged files set
 // aside, unwritable places, full disks, modes.
 #include "pm/platform/os2.h"
-#include "pm/platform/profile_format.h"
+#include "pm/platform/profile/profile_file.h"
+#include "pm/platform/profile/profile_format.h"
 #include "settings/options.h"
 #include "temp_directory.h"
 
@@ -339,6 +340,132 @@ TEST_F(Profile, ANewProfileHasTheModeTheUmaskGives) {
         ASSERT_EQ(stat("Trilith.INI", &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);
     }
+}
+
+// A player who keeps the profile elsewhere (a synced folder) links to it: a
+// save replaces the file the link leads to, beside that file, and the link
+// stays; a damaged file is set aside there too.
+TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
+    const std::filesystem::path synced = directory_ / "synced";
+    std::filesystem::create_directory(synced);
+    struct Case {
+        const char* what;
+        std::function<void()> link;
+        std::filesystem::path file;
+    };
+    const Case cases[] = {
+        {"relative, to a file not made yet",
+         [] { std::filesystem::create_symlink("synced/mine.ini", "Trilith.INI"); },
+         synced / "mine.ini"},
+        {"absolute",
+         [&] { std::filesystem::create_symlink(synced / "absolute.ini", "Trilith.INI"); },
+         synced / "absolute.ini"},
+        {"through a second link",
+         [] {
+             std::filesystem::create_symlink("hop.ini", "synced/second");
+             std::filesystem::create_symlink("synced/second", "Trilith.INI");
+         },
+         synced / "hop.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("Trilith.INI");
+        c.link();
+        options = OptionsRecord{};
+        options.sound = 1;
+        ASSERT_EQ(SaveOptions(), 1);
+        options.difficulty = 2;
+        ASSERT_EQ(chmod(c.file.c_str(), 0604), 0);
+        ASSERT_EQ(SaveOptions(), 1);
+
+        EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
+        struct stat status;
+        ASSERT_EQ(stat(c.file.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 07777, 0604u);
+        ResetOptions();
+        EXPECT_EQ(LoadOptions(), 1);
+        EXPECT_EQ(options.sound, 1);
+        EXPECT_EQ(options.difficulty, 2);
+        EXPECT_EQ(DirectoryNames(directory_), (std::vector<std::string>{"Trilith.INI", "synced"}));
+    }
+
+    WriteBytes((synced / "hop.ini").string(), Text("not a profile"));
+    options.sound = 0;
+    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
+    EXPECT_EQ(FileBytes((synced / "hop.ini.bad").string()), Text("not a profile"));
+    EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
+    EXPECT_EQ(
+        DirectoryNames(synced),
+        (std::vector<std::string>{"absolute.ini", "hop.ini", "hop.ini.bad", "mine.ini", "second"}));
+
+    // A loop of links leads to no file: nothing is written.
+    std::filesystem::remove("Trilith.INI");
+    std::filesystem::create_symlink("Trilith.INI", "Trilith.INI");
+    EXPECT_EQ(SaveOptions(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
+}
+
+// Whatever the writer accepts, the reader reads back, right at each limit,
+// so no save can leave a profile that the next start sets aside; one past
+// it is refused and the file stays as it was.
+TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
+    auto readBack = [](const std::string& application, const std::string& key) {
+        Bytes value(profile::MaxValueSize);
+        ULONG length = ULONG(value.size());
+        HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+        EXPECT_NE(profile, NULLHANDLE);
+        if (!PrfQueryProfileData(profile, application.c_str(), key.c_str(), value.data(), &length))
+            length = 0;
+        PrfCloseProfile(profile);
+        value.resize(length);
+        return value;
+    };
+    auto write = [](const std::string& application, const std::string& key, const Bytes& value) {
+        HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+        EXPECT_NE(profile, NULLHANDLE);
+        BOOL written = PrfWriteProfileData(profile, application.c_str(), key.c_str(), value.data(),
+                                           ULONG(value.size()));
+        PrfCloseProfile(profile);
+        return written;
+    };
+
+    const Bytes longest(profile::MaxValueSize, 0x5A);
+    EXPECT_TRUE(write("Trilith", "Options", longest));
+    EXPECT_EQ(readBack("Trilith", "Options"), longest);
+    EXPECT_FALSE(write("Trilith", "Options", Bytes(profile::MaxValueSize + 1, 1)));
+
+    const std::string longName(profile::MaxNameSize, 'n');
+    EXPECT_TRUE(write(longName, longName, Text("v")));
+    EXPECT_EQ(readBack(longName, longName), Text("v"));
+    EXPECT_FALSE(write(longName + "n", "k", Text("v")));
+    EXPECT_FALSE(write("Trilith", longName + "n", Text("v")));
+    Bytes before = FileBytes("Trilith.INI");
+
+    // A file one key short of the largest the reader takes; the key that
+    // follows fills it exactly.
+    profile::Contents contents = Parsed(before);
+    const std::size_t lastKeyCost = 24 + sizeof "Last";
+    profile::SetValue(contents, "Filler", "first", nullptr, 0);
+    std::size_t size = profile::Serialize(contents).size();
+    for (int i = 0; profile::MaxFileSize - size - lastKeyCost > profile::MaxValueSize; ++i) {
+        const std::string key = "filler " + std::to_string(i);
+        profile::SetValue(contents, "Filler", key, longest.data(), 0x8000);
+        size += 24 + key.size() + 1 + 0x8000;
+    }
+    before = profile::Serialize(contents);
+    ASSERT_EQ(before.size(), size);
+    WriteBytes("Trilith.INI", before);
+    const Bytes last(profile::MaxFileSize - before.size() - lastKeyCost, 0x33);
+
+    EXPECT_FALSE(write("Filler", "Last", Bytes(last.size() + 1, 0x33)));
+    EXPECT_EQ(FileBytes("Trilith.INI"), before);
+    EXPECT_TRUE(write("Filler", "Last", last));
+    EXPECT_EQ(std::filesystem::file_size("Trilith.INI"), profile::MaxFileSize);
+    EXPECT_EQ(readBack("Filler", "Last"), last);
+    EXPECT_EQ(readBack("Trilith", "Options"), longest);
+    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // Built twice, over FreeType and over the baked glyph tables: the two
 // outputs must be equal. The FreeType build also lists the program's fonts
 // (--names): the system font and those of the dialog templates.
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #ifdef TEXT_DUMP_NAMES
 #include "pm/platform/resources.h"

@@ -9,6 +9,7 @@
 // the host's own and lie above the content.
 #pragma once
 
+#include "pm/platform/os2.h"
 #include "pm/platform/surface.h"
 
 #include <cstdint>
@@ -126,8 +127,10 @@ struct PmHostEvent {
 };
 
 struct PmDriver {
-    // Connects to the window system; 0 when it cannot.
+    // Connects to the window system; 0 when it cannot, and then failure
+    // tells why in one line.
     int (*start)();
+    const char* (*failure)();
     void (*stop)();
     // A new hidden window; decorated windows get a title bar and close button.
     // Returns the host's id for it (> 0), or 0 on failure.
@@ -163,3 +166,19 @@ extern PmDriver PmHost;
 
 // Defined by each host: fills in the host's functions.
 void PmInstallDriver(PmDriver& driver);
+
+// ---------------------------------------------------------------------------
+// Calls a host makes into the layer. A host includes this header and os2.h,
+// nothing else of the layer.
+// ---------------------------------------------------------------------------
+
+// Counts everything that may give a waiting program work: posted messages,
+// input, invalidation and timer changes. A host that runs code of the
+// program's while it waits compares it around that code.
+uint32_t PmQueueChanges();
+// The host window id of a top-level window, 0 when it has none.
+int PmHostWindowOf(HWND topLevel);
+// Where window point (x, y up) of hwnd lies on its top-level window's
+// surface: the host window id and the surface pixel (top-down). False when
+// hwnd is no window or the point lies outside the surface.
+bool PmSurfacePoint(HWND hwnd, LONG x, LONG y, int* hostWindow, int* sx, int* sy);

@@ -2,8 +2,6 @@
 // input comes from a script.
 #include "pm/platform/driver/headless/headless.h"
 
-#include "pm/platform/core.h"
-
 #include <png.h>
 
 #include <algorithm>
@@ -39,6 +37,8 @@ std::function<void()> onWait;
 std::vector<HeadlessTone> tones;
 uint64_t scriptOrder = 0;
 uint32_t now = 0;
+uint32_t clockStep = 0;
+uint32_t waitDeadline = UINT32_MAX;
 int nextWindowId = 1;
 bool failNextStart = false;
 
@@ -77,6 +77,10 @@ int Start() {
     tones.clear();
     now = 0;
     return 1;
+}
+
+const char* Failure() {
+    return "headless host: told to fail this start";
 }
 
 void Stop() {
@@ -182,7 +186,9 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
     if (onWait) {
         size_t scripted = script.size();
         uint32_t changes = PmQueueChanges();
+        waitDeadline = deadline;
         onWait();
+        waitDeadline = UINT32_MAX;
         if (TakeDue(event)) {
             return 1;
         }
@@ -204,6 +210,7 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
 }
 
 uint32_t ClockMs() {
+    now += clockStep;
     return now;
 }
 
@@ -235,6 +242,7 @@ void Tone(uint32_t frequency, uint32_t milliseconds) {
 
 void PmInstallDriver(PmDriver& d) {
     d.start = Start;
+    d.failure = Failure;
     d.stop = Stop;
     d.createWindow = CreateWindow;
     d.destroyWindow = DestroyWindow;
@@ -260,6 +268,7 @@ void HeadlessReset() {
     onWait = nullptr;
     tones.clear();
     failNextStart = false;
+    clockStep = 0;
 }
 
 void HeadlessFailNextStart() {
@@ -268,6 +277,14 @@ void HeadlessFailNextStart() {
 
 uint32_t HeadlessNow() {
     return now;
+}
+
+void HeadlessClockStep(uint32_t ms) {
+    clockStep = ms;
+}
+
+uint32_t HeadlessWaitDeadline() {
+    return waitDeadline;
 }
 
 void HeadlessKey(uint32_t atMs, PmHostKey key, PmHostEventType type) {
@@ -309,6 +326,22 @@ void HeadlessCloseButton(uint32_t atMs, HWND topLevel) {
     e.type = PmEventClose;
     e.window = PmHostWindowOf(topLevel);
     Schedule(atMs, e);
+}
+
+bool HeadlessMouseAt(uint32_t atMs, HWND hwnd, PmHostEventType type, LONG x, LONG y) {
+    PmHostEvent e{};
+    e.type = type;
+    if (!PmSurfacePoint(hwnd, x, y, &e.window, &e.x, &e.y)) {
+        return false;
+    }
+    Schedule(atMs, e);
+    return true;
+}
+
+bool HeadlessClickAt(uint32_t atMs, HWND hwnd, LONG x, LONG y) {
+    return HeadlessMouseAt(atMs, hwnd, PmEventMouseMove, x, y) &&
+           HeadlessMouseAt(atMs, hwnd, PmEventButtonDown, x, y) &&
+           HeadlessMouseAt(atMs, hwnd, PmEventButtonUp, x, y);
 }
 
 void HeadlessOnWait(std::function<void()> callback) {

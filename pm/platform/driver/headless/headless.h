@@ -22,6 +22,11 @@ void HeadlessReset();
 void HeadlessFailNextStart();
 
 uint32_t HeadlessNow();
+// Every read of the clock moves it on by ms, as a real clock moves while the
+// program works; 0 (the default) leaves it to the waits.
+void HeadlessClockStep(uint32_t ms);
+// The deadline of the wait in progress (UINT32_MAX: none), for wait callbacks.
+uint32_t HeadlessWaitDeadline();
 
 // Scripted input, delivered when the virtual clock reaches atMs (absolute ms).
 void HeadlessKey(uint32_t atMs, PmHostKey key, PmHostEventType type); // down, repeat or up
@@ -31,6 +36,11 @@ void HeadlessType(uint32_t atMs, const char* utf8);                   // typed t
 void HeadlessMouse(uint32_t atMs, HWND topLevel, PmHostEventType type, int x, int y);
 void HeadlessClick(uint32_t atMs, HWND topLevel, int x, int y); // move, button down, up
 void HeadlessCloseButton(uint32_t atMs, HWND topLevel);
+// The same at window point (x, y up from the lower left) of any window, sent
+// to its top-level window as the host would; false, sending nothing, when
+// the point lies outside that window.
+bool HeadlessMouseAt(uint32_t atMs, HWND hwnd, PmHostEventType type, LONG x, LONG y);
+bool HeadlessClickAt(uint32_t atMs, HWND hwnd, LONG x, LONG y);
 
 // Called whenever the program is about to wait, inside nested loops too. It
 // may look at anything, post messages and script more input.

@@ -92,6 +92,10 @@ int Start() {
     return HostStart(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
 }
 
+const char* Failure() {
+    return "the page has no element with the id \"desktop\" to show windows in";
+}
+
 void Stop() {
     for (const Window& w : windows) {
         HostDestroy(w.id);
@@ -233,6 +237,7 @@ void Tone(uint32_t frequency, uint32_t milliseconds) {
 
 void PmInstallDriver(PmDriver& d) {
     d.start = Start;
+    d.failure = Failure;
     d.stop = Stop;
     d.createWindow = CreateWindow;
     d.destroyWindow = DestroyWindow;

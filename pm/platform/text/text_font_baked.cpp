@@ -1,8 +1,8 @@
 // Fonts from tables baked at build time (text_baked.h). Every font that the
 // program's menus and dialogs name is baked; any other size or face is given
 // the system font, as a full font table would.
-#include "pm/platform/text.h"
-#include "pm/platform/text_baked.h"
+#include "pm/platform/text/text.h"
+#include "pm/platform/text/text_baked.h"
 
 #include <algorithm>
 #include <cstddef>

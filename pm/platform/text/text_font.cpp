@@ -1,5 +1,5 @@
 // Fonts found through fontconfig, rendered by FreeType, kept for the process.
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -98,6 +99,56 @@ struct IgnoreLeaks {
 #endif
 };
 
+// Each family by its own name, so that the look does not depend on which
+// other fonts a machine has; the generic alias only when it is missing.
+struct FamilyNames {
+    const char* family;
+    const char* alias;
+};
+constexpr FamilyNames kFamilyNames[FamilyCount] = {{"DejaVu Sans", "sans-serif"},
+                                                   {"DejaVu Sans Mono", "monospace"}};
+
+bool HasFamily(FcPattern* match, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The best outline font for name; with requireFamily, only one of that very
+// family (fontconfig always offers something).
+bool Match(const char* name, bool requireFamily, FontFile& file) {
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        return false;
+    }
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+    // Glyphs are rendered from outlines: bitmap-only fonts won't do.
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) {
+        return false;
+    }
+    FcChar8* path = nullptr;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+                 (!requireFamily || HasFamily(match, name));
+    if (found) {
+        file.path = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &file.index) != FcResultMatch) {
+            file.index = 0;
+        }
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
 const FontFile& LookUp(int family) {
     FontFile& file = Cache().files[family];
     if (file.looked) {
@@ -105,28 +156,19 @@ const FontFile& LookUp(int family) {
     }
     file.looked = 1;
     [[maybe_unused]] IgnoreLeaks ignore;
-    const char* name = family == Monospace ? "monospace" : "sans-serif";
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-    if (pattern == nullptr) {
+    const FamilyNames& names = kFamilyNames[family];
+    if (Match(names.family, true, file)) {
         return file;
     }
-    // Glyphs are rendered from outlines: bitmap-only fonts won't do.
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* path = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        file.path = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &file.index) != FcResultMatch) {
-            file.index = 0;
-        }
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::fprintf(stderr,
+                     "Trilith: font %s not found; using the system's %s face instead, so text "
+                     "may not fit its place\n",
+                     names.family, names.alias);
     }
-    if (match != nullptr) {
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
+    Match(names.alias, false, file);
     return file;
 }
 

@@ -1,5 +1,5 @@
 // Parsing and writing profile bytes.
-#include "pm/platform/profile_format.h"
+#include "pm/platform/profile/profile_format.h"
 
 #include <algorithm>
 #include <cstring>

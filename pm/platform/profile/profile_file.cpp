@@ -1,5 +1,5 @@
 // Reading and replacing profile files.
-#include "pm/platform/profile_file.h"
+#include "pm/platform/profile/profile_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace profile {
 
@@ -45,6 +46,67 @@ int CreateUnique(int directory, const std::string& name, std::string& tempName) 
     }
     return -1;
 }
+
+// Where a profile's bytes really are. A profile that is a symbolic link (kept
+// in a synced folder, say) is followed to the file it names, so that the file
+// is replaced beside itself and the link stays a link. A link to a file that
+// does not exist yet names the file to create.
+class Target {
+  public:
+    Target(int directory, const std::string& name) : directory_(directory), name_(name) {
+        for (int hops = 0; hops < MaxLinks; ++hops) {
+            struct stat status;
+            if (fstatat(directory_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISLNK(status.st_mode))
+                return;
+            if (!Follow())
+                break;
+        }
+        found_ = false;
+    }
+    ~Target() {
+        if (owned_ >= 0)
+            close(owned_);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    bool Found() const { return found_; }
+    int Directory() const { return directory_; }
+    const std::string& Name() const { return name_; }
+
+  private:
+    static constexpr int MaxLinks = 40; // as the kernel allows in one path
+
+    // Moves to the file that the link name_ in directory_ names.
+    bool Follow() {
+        char link[4096];
+        ssize_t length = readlinkat(directory_, name_.c_str(), link, sizeof link);
+        if (length <= 0 || std::size_t(length) >= sizeof link)
+            return false;
+        std::string path(link, std::size_t(length));
+        std::size_t slash = path.rfind('/');
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        if (slash != std::string::npos) {
+            std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+            int opened = openat(directory_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (opened < 0)
+                return false;
+            if (owned_ >= 0)
+                close(owned_);
+            owned_ = directory_ = opened;
+        }
+        name_ = name;
+        return true;
+    }
+
+    int directory_;
+    std::string name_;
+    int owned_ = -1; // a directory the links led to, closed with us
+    bool found_ = true;
+};
 
 } // namespace
 
@@ -94,12 +156,23 @@ ReadResult ReadFile(int directory, const std::string& name, Contents& contents) 
     return ReadResult::Read;
 }
 
-bool SetAside(int directory, const std::string& name) {
+bool SetAside(int linkDirectory, const std::string& linkName) {
+    Target target(linkDirectory, linkName);
+    if (!target.Found())
+        return false;
+    const int directory = target.Directory();
+    const std::string& name = target.Name();
     std::string aside = name + ".bad";
     return renameat(directory, name.c_str(), directory, aside.c_str()) == 0;
 }
 
-bool ReplaceFile(int directory, const std::string& name, const std::vector<uint8_t>& bytes) {
+bool ReplaceFile(int linkDirectory, const std::string& linkName,
+                 const std::vector<uint8_t>& bytes) {
+    Target target(linkDirectory, linkName);
+    if (!target.Found())
+        return false;
+    const int directory = target.Directory();
+    const std::string& name = target.Name();
     struct stat old;
     bool keepMode = fstatat(directory, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
     std::string tempName;

@@ -3,7 +3,7 @@
 // descriptor, so a handle keeps working in the directory it was opened in.
 #pragma once
 
-#include "pm/platform/profile_format.h"
+#include "pm/platform/profile/profile_format.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +25,9 @@ enum class ReadResult {
 bool OpenDirectoryOf(const char* path, int& directory, std::string& name);
 
 ReadResult ReadFile(int directory, const std::string& name, Contents& contents);
+
+// Both calls below work on the file that name leads to: a symbolic link is
+// followed, and stays a link.
 
 // Renames the file to "<name>.bad", replacing an older one.
 bool SetAside(int directory, const std::string& name);

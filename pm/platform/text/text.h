@@ -1,5 +1,6 @@
-// Fonts and text inside the layer. Faces come from fontconfig: "Helv" is the
-// system's sans-serif face, "Courier" its monospace face; sizes are points at
+// Fonts and text inside the layer. Faces come from fontconfig by family: "Helv"
+// is DejaVu Sans, "Courier" DejaVu Sans Mono (the generic sans-serif and
+// monospace faces only when those are missing); sizes are points at
 // 96 dots per inch. Text is in code page 437, the code page of the program's
 // templates and dialogs.
 #pragma once

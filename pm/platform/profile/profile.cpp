@@ -7,8 +7,8 @@
 // A write replaces the whole file atomically: a new file made exclusively
 // beside it, written, flushed, and renamed over it.
 #include "pm/platform/os2.h"
-#include "pm/platform/profile_file.h"
-#include "pm/platform/profile_format.h"
+#include "pm/platform/profile/profile_file.h"
+#include "pm/platform/profile/profile_format.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // PP_FONTNAMESIZE values: "<points>.<face>".
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 int PmParseFontNameSize(const char* fontNameSize, int* points, const char** face) {
     if (fontNameSize == nullptr) {

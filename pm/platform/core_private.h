@@ -16,6 +16,12 @@ extern HAB currentHab;
 // Fills the driver record with null defaults and then with the linked host's.
 void PmResetDriver();
 
+// Errors (error.cpp): the failure that WinGetLastError reports next; text
+// defaults to the error's own.
+void PmSetError(USHORT error, const char* text = nullptr);
+// True for the thread's anchor block; else records the error.
+bool PmCheckAnchor(HAB hab);
+
 // A box with x0 < x1 and y0 < y1, edges x0 and y0 inside, x1 and y1 outside;
 // used for window rectangles (y up) and surface rectangles (y down) alike.
 struct PmBox {
@@ -91,12 +97,6 @@ void PmWindowGone(HWND hwnd); // drops its presentation spaces and region count
 // replaced: open presentation spaces of hwnd and its descendants follow, so
 // that none draws through a freed surface or at the old place.
 void PmWindowMoved(HWND hwnd);
-// Where window point (x, y) of hwnd lies on its top-level window's surface:
-// the host window id and the surface pixel (top-down). False when hwnd is no
-// window or the point lies outside the surface.
-bool PmSurfacePoint(HWND hwnd, LONG x, LONG y, int* hostWindow, int* sx, int* sy);
-// The host window id of a top-level window, 0 when it has none.
-int PmHostWindowOf(HWND topLevel);
 
 // Region lists (region.cpp): disjoint boxes.
 inline bool PmBoxEmpty(const PmBox& b) {
@@ -128,6 +128,22 @@ void PmResetInput();
 bool PmKeyMessage(const PmHostEvent& event, MPARAM* mp1, MPARAM* mp2);
 void PmResetKeys();
 
+// Handles of objects kept in reusable slots (presentation spaces, bitmaps):
+// a tag in the top four bits, the slot's count of reuses in the next twelve
+// and its index in the low sixteen, so that a handle whose object is gone
+// finds nothing even when its slot holds another object.
+constexpr uint32_t PmSlotLimit = 0x10000;
+inline LHANDLE PmSlotHandle(LHANDLE tag, size_t index, uint32_t generation) {
+    return tag | ((generation & 0xFFF) << 16) | (LHANDLE)index;
+}
+// The index of handle's slot, or -1 when the handle has another tag.
+inline long PmSlotIndex(LHANDLE handle, LHANDLE tag) {
+    return (handle & 0xF0000000) == tag ? (long)(handle & 0xFFFF) : -1;
+}
+inline uint32_t PmSlotGeneration(LHANDLE handle) {
+    return (handle >> 16) & 0xFFF;
+}
+
 // Bitmaps and pointers (bitmap.cpp).
 struct PmBitmap {
     int width = 0, height = 0;
@@ -137,10 +153,6 @@ const PmBitmap* PmFindBitmap(LHANDLE handle); // HBITMAP or HPOINTER
 void PmResetBitmaps();
 
 // The queue (queue.cpp).
-// Counts everything that may give a waiting program work: posted messages,
-// input, invalidation and timer changes. A host compares it around its wait
-// callback.
-uint32_t PmQueueChanges();
 void PmNoteQueueChange();
 void PmResetQueue();
 void PmDropMessagesOf(HWND hwnd);

@@ -1,5 +1,5 @@
 // Code page 437 and its conversions to and from Unicode and UTF-8.
-#include "pm/platform/text.h"
+#include "pm/platform/text/text.h"
 
 namespace {
 
