@@ -4,7 +4,8 @@
 
 Each test gets a browser context of its own (its own storage) and a page;
 it fails on an assertion, on a time-out, or on any console error the page
-logged. Ends with the line 'web: N passed, N failed'."""
+logged. Ends with the line 'web: N passed, N failed'; exits 0 when all
+passed, 1 when one failed or none ran, 3 when the browser did not start."""
 
 import asyncio
 import os
@@ -59,7 +60,12 @@ async def run(build, names):
     shots = os.path.join(build, "screenshots")
     os.makedirs(shots, exist_ok=True)
     server = browser.Server(build)
-    chromium = await browser.Browser().start()
+    try:
+        chromium = await browser.Browser().start()
+    except RuntimeError as error:
+        server.close()
+        print("web: the browser did not start:", error)
+        return None
     passed = failed = 0
     try:
         for function in webtest.TESTS:
@@ -98,7 +104,8 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
-    return 0 if asyncio.run(run(sys.argv[1], sys.argv[2:])) else 1
+    result = asyncio.run(run(sys.argv[1], sys.argv[2:]))
+    return 3 if result is None else 0 if result else 1
 
 
 if __name__ == "__main__":
