@@ -66,25 +66,29 @@ const ProfileFolder = {
         },
     },
 
-    // Reads the stored files into the folder.
-    async load() {
-        FS.mkdirTree(ProfileFolder.path);
-        FS.mount(ProfileFolder.type, {}, ProfileFolder.path);
-        FS.chdir(ProfileFolder.path);
+    // The stored files, read while the program's code is still loading.
+    async stored() {
         try {
             ProfileFolder.db = await ProfileFolder.open();
         } catch (error) {
             console.warn('Trilith: no browser storage, nothing will be saved:', error);
-            return;
+            return [];
         }
-        const tx = ProfileFolder.transaction('readonly');
-        const store = tx.objectStore(ProfileFolder.store);
+        const store = ProfileFolder.transaction('readonly').objectStore(ProfileFolder.store);
         // The minifier of the toolchain knows no destructuring: plain names.
         const keys = new Promise((resolve) => (store.getAllKeys().onsuccess = (e) => resolve(e.target.result)));
         const values = new Promise((resolve) => (store.getAll().onsuccess = (e) => resolve(e.target.result)));
         const names = await keys;
         const contents = await values;
-        names.forEach((name, i) => FS.writeFile(ProfileFolder.path + '/' + name, contents[i]));
+        return names.map((name, i) => ({name, bytes: contents[i]}));
+    },
+
+    // Makes the folder the working one, with the stored files in it.
+    mount(files) {
+        FS.mkdirTree(ProfileFolder.path);
+        FS.mount(ProfileFolder.type, {}, ProfileFolder.path);
+        FS.chdir(ProfileFolder.path);
+        files.forEach((file) => FS.writeFile(ProfileFolder.path + '/' + file.name, file.bytes));
     },
 
     // The bytes of a file of the folder, or null.
@@ -110,9 +114,13 @@ const ProfileFolder = {
     },
 };
 
+const storedFiles = ProfileFolder.stored().catch((error) => {
+    console.warn('Trilith: stored files not read:', error);
+    return [];
+});
 Module['preRun'] = [].concat(Module['preRun'] || [], () => {
     addRunDependency('profile folder');
-    ProfileFolder.load().catch((error) => console.warn('Trilith: stored files not read:', error))
+    storedFiles.then((files) => ProfileFolder.mount(files))
         .finally(() => removeRunDependency('profile folder'));
 });
 Module['profileFolder'] = ProfileFolder;
