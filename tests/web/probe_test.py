@@ -134,6 +134,24 @@ async def a_dialog_runs_its_own_loop_and_returns(ctx):
 
 
 @test
+async def timer_ticks_arrive_while_the_page_waits(ctx):
+    page = await open_probe(ctx)
+    start = await page.evaluate("performance.now()")
+    deadline = time.monotonic() + 5
+    counts = []
+    while len(counts) < 2 or counts[-1] < counts[0] + 4:
+        assert time.monotonic() < deadline, "the ticks stay at %s" % counts
+        await page.type("t")
+        title = await page.wait_for("(t => t.startsWith('Probe ticks') && t)"
+                                    "(trilithTest.windows()[0].title)", what="the tick count")
+        counts.append(int(title.split()[-1]))
+        await page.evaluate("document.querySelector('.title .text').textContent = ''")
+    # 50 ms a tick: four more take at least 150 ms.
+    took = await page.evaluate("performance.now()") - start
+    assert took >= 150, (counts, took)
+
+
+@test
 async def a_tone_takes_its_time_and_a_key_unlocks_sound(ctx):
     page = await open_probe(ctx)
     assert await page.evaluate("TrilithHost.audioState") == "none"

@@ -1,8 +1,8 @@
 // A small program for trying the web host on its own: a window with the
 // program's menu and a 20-pixel square that the arrow keys move, Space
 // recolours and a click places; every input shows in the title. Enter
-// sounds a tone, S saves a counter in Probe.INI (loaded at start), the About
-// item runs the About dialog, Exit ends.
+// sounds a tone, S saves a counter in Probe.INI (loaded at start), T shows
+// the ticks of a 50 ms timer, the About item runs the About dialog, Exit ends.
 #include "pm/platform/os2.h"
 #include "resources/resources.h"
 
@@ -20,6 +20,7 @@ LONG squareX = 0, squareY = 0; // cells
 int colour = 0;
 ULONG saved = 0;
 int characters = 0; // WM_CHAR messages with a character, to show doubles
+ULONG ticks = 0;
 
 void Title(const char* text) {
     WinSetWindowText(frame, text);
@@ -111,6 +112,11 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     Save();
                     return 0;
                 }
+                if (ch == 't') {
+                    std::snprintf(title, sizeof title, "Probe ticks %u", ticks);
+                    Title(title);
+                    return 0;
+                }
                 std::snprintf(title, sizeof title, "Probe char %u #%d", ch, ++characters);
                 Title(title);
             }
@@ -137,6 +143,7 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         }
         case WM_TIMER:
+            ++ticks;
             return 0;
         default:
             break;
