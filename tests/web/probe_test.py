@@ -32,9 +32,12 @@ async def main_window(page):
 
 
 async def wait_cell(page, cx, cy, colour):
+    """The whole cell in the colour: its middle and its four corners."""
     x, y = cell_pixel(cx, cy)
-    await page.wait_for("trilithTest.pixel(trilithTest.windows()[0].id, %d, %d) == %d"
-                        % (x, y, colour), what="cell %d,%d in %06x" % (cx, cy, colour))
+    points = [(x, y), (x - 10, y - 9), (x + 9, y - 9), (x - 10, y + 10), (x + 9, y + 10)]
+    test = " && ".join("trilithTest.pixel(trilithTest.windows()[0].id, %d, %d) == %d"
+                       % (px, py, colour) for px, py in points)
+    await page.wait_for(test, what="cell %d,%d in %06x" % (cx, cy, colour))
 
 
 async def wait_title(page, text):
@@ -60,12 +63,13 @@ async def the_window_appears_where_and_as_large_as_the_layer_puts_it(ctx):
 async def keys_arrive_as_the_layer_expects(ctx):
     page = await open_probe(ctx)
     # key, the title it gives (the virtual key), where the square is, its colour
-    steps = [("Right", "Probe key 23", (1, 0), BLUE),
-             ("Up", "Probe key 22", (1, 1), BLUE),
-             ("Space", "Probe key 16", (1, 1), RED),
-             ("Left", "Probe key 21", (0, 1), RED),
-             ("Space", "Probe key 16", (0, 1), GREEN),
-             ("Down", "Probe key 24", (0, 0), GREEN)]
+    # (Space is a character too; the arrows are none.)
+    steps = [("Right", "Probe key 23 char 0", (1, 0), BLUE),
+             ("Up", "Probe key 22 char 0", (1, 1), BLUE),
+             ("Space", "Probe key 16 char 32", (1, 1), RED),
+             ("Left", "Probe key 21 char 0", (0, 1), RED),
+             ("Space", "Probe key 16 char 32", (0, 1), GREEN),
+             ("Down", "Probe key 24 char 0", (0, 0), GREEN)]
     before = (0, 0)
     for key, title, at, colour in steps:
         await page.key(key)
@@ -102,15 +106,21 @@ async def the_menu_opens_by_click_and_by_f10(ctx):
     assert not pull_down["decorated"] and pull_down["height"] > 100, pull_down
     assert pull_down["top"] >= w["top"] + BORDER + MENU, (pull_down, w)
     await page.screenshot(os.path.join(ctx.shots, "probe-menu.png"))
+    # A click on an item chooses it.
+    await page.click(pull_down["left"] + 30, pull_down["top"] + 12)  # "New"
+    await wait_title(page, "Probe command 111")
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    await page.click(w["left"] + 20, w["top"] + BORDER + 10)
+    await page.wait_for("trilithTest.windows().length == 2", what="the pull-down again")
     await page.key("Escape")
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
     await page.key("Escape")  # and the bar
-    # F10 selects the bar, Down opens the pull-down, Enter chooses its first item.
+    # F10 selects the bar, Down opens the pull-down, a mnemonic chooses.
     await page.key("F10")
     await page.key("Down")
     await page.wait_for("trilithTest.windows().length == 2", what="the pull-down by key")
-    await page.key("Enter")
-    await wait_title(page, "Probe command 111")
+    await page.type("p")  # "~Pause"
+    await wait_title(page, "Probe command 112")
     assert len(await page.evaluate("trilithTest.windows()")) == 1
 
 
@@ -136,19 +146,20 @@ async def a_dialog_runs_its_own_loop_and_returns(ctx):
 @test
 async def timer_ticks_arrive_while_the_page_waits(ctx):
     page = await open_probe(ctx)
-    start = await page.evaluate("performance.now()")
-    deadline = time.monotonic() + 5
-    counts = []
-    while len(counts) < 2 or counts[-1] < counts[0] + 4:
-        assert time.monotonic() < deadline, "the ticks stay at %s" % counts
+
+    async def ticks():
+        await page.evaluate("document.querySelector('.title .text').textContent = ''")
         await page.type("t")
         title = await page.wait_for("(t => t.startsWith('Probe ticks') && t)"
                                     "(trilithTest.windows()[0].title)", what="the tick count")
-        counts.append(int(title.split()[-1]))
-        await page.evaluate("document.querySelector('.title .text').textContent = ''")
-    # 50 ms a tick: four more take at least 150 ms.
-    took = await page.evaluate("performance.now()") - start
-    assert took >= 150, (counts, took)
+        return int(title.split()[-1]), await page.evaluate("performance.now()")
+
+    # Left alone, the program still gets its ticks: the wait ends at the
+    # timer's deadline, not only at input. A tick is 50 ms, give or take.
+    first, start = await ticks()
+    await asyncio.sleep(0.6)
+    second, end = await ticks()
+    assert second - first >= (end - start) / 50 - 4, (first, second, end - start)
 
 
 @test
@@ -179,6 +190,14 @@ async def a_save_survives_a_tab_closed_at_once_and_a_reload(ctx):
     await page.evaluate(HELPERS)
     await page.wait_for("trilithTest.windows().length == 1", what="the window after reload")
     await wait_title(page, "Probe loaded 2")
+    # The store holds the folder as it is: no temporary file of a save is left.
+    stored = await page.evaluate("""new Promise((resolve) => {
+        indexedDB.open('trilith').onsuccess = (e) => {
+            const request = e.target.result.transaction('files').objectStore('files').getAllKeys();
+            request.onsuccess = () => resolve(request.result);
+        };
+    })""")
+    assert stored == ["Probe.INI"], stored
 
 
 @test

@@ -81,7 +81,7 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 break;
             }
             if (flags & KC_VIRTUALKEY) {
-                std::snprintf(title, sizeof title, "Probe key %u", vk);
+                std::snprintf(title, sizeof title, "Probe key %u char %u", vk, ch);
                 Title(title);
                 switch (vk) {
                     case VK_LEFT:
