@@ -5,7 +5,10 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config git
           libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libsdl2-dev libx11-dev
+          # the window tests: an X server, input, screenshots, keyboard layouts
+          xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
 if [ "${1:-}" = "--ci" ]; then
     # Fuzzing needs clang with its libFuzzer runtime.
     packages+=(clang libclang-rt-14-dev)

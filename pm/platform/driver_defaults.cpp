@@ -19,6 +19,7 @@ int NoCreate(const char*, int, int, int, int, int) {
 void NoWindow(int) {}
 void NoMove(int, int, int, int, int) {}
 void NoShow(int, int) {}
+void NoOwner(int, int) {}
 void NoTitle(int, const char*) {}
 void NoIcon(int, const uint32_t*, int, int) {}
 PixelBuffer NoSurface(int) {
@@ -55,6 +56,7 @@ constexpr PmDriver Defaults{
     .moveWindow = NoMove,
     .showWindow = NoShow,
     .raiseWindow = NoWindow,
+    .setOwner = NoOwner,
     .setTitle = NoTitle,
     .setIcon = NoIcon,
     .surface = NoSurface,

@@ -5,6 +5,8 @@
 #include "pm/platform/core_private.h"
 #include "pm/platform/text/text.h"
 
+#include <cstring>
+
 namespace {
 
 PmWindow* TopLevelOfHost(int host) {
@@ -83,6 +85,18 @@ void Text(const PmHostEvent& e) {
     }
 }
 
+// Another program took the keyboard. An open menu closes, as desktop menus
+// do: the bar leaves menu mode when it loses the focus, and hands it back to
+// the window that had it when it gets it again.
+void LoseFocus() {
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    char name[8];
+    if (focus && WinQueryClassName(focus, sizeof name, name) > 0 && std::strcmp(name, "#4") == 0) {
+        WinSetFocus(HWND_DESKTOP, NULLHANDLE);
+        WinSetFocus(HWND_DESKTOP, focus);
+    }
+}
+
 } // namespace
 
 void PmTranslateHostEvent(const PmHostEvent& event) {
@@ -111,6 +125,9 @@ void PmTranslateHostEvent(const PmHostEvent& event) {
                 Queue(top->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
                       MPFROM2SHORT(CMDSRC_MENU, FALSE));
             }
+            break;
+        case PmEventFocusLost:
+            LoseFocus();
             break;
         default:
             break;

@@ -56,6 +56,7 @@ const KeyInfo& Info(PmHostKey key) {
         table[PmKeyRightCtrl] = KeyInfo{0x5B, VK_CTRL, 0, 0};
         table[PmKeyLeftAlt] = KeyInfo{0x38, VK_ALT, 0, 0};
         table[PmKeyRightAlt] = KeyInfo{0x5E, VK_ALTGRAF, 0, 0};
+        table[PmKeyAltGr] = KeyInfo{0x5E, VK_ALTGRAF, 0, 0}; // no KC_ALT: it types
         table[PmKeyMinus] = KeyInfo{0x0C, 0, '-', '_'};
         table[PmKeyEquals] = KeyInfo{0x0D, 0, '=', '+'};
         table[PmKeyLeftBracket] = KeyInfo{0x1A, 0, '[', '{'};

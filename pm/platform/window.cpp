@@ -350,6 +350,9 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
         int hx, hy, hw, hh;
         HostRect(*w, &hx, &hy, &hw, &hh);
         w->host = PmHost.createWindow(w->text.c_str(), hx, hy, hw, hh, w->isFrame ? 1 : 0);
+        if (const PmWindow* o = Live(PmTopLevelOf(w->owner)); w->host && o && o->host) {
+            PmHost.setOwner(w->host, o->host);
+        }
     }
     slots.push_back(std::move(w));
     PmWindow& created = *slots.back();

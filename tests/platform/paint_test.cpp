@@ -223,6 +223,18 @@ TEST_F(Paint, InvalidatingOutsideTheWindowPaintsOnlyWhatLiesInside) {
         WinInvalidateRect(client, nullptr, FALSE);
         DispatchPending();
     }
+    // No rectangle: the whole window, to its last row and column.
+    RECTL seen{};
+    PaintWith(CLR_RED, &seen);
+    WinInvalidateRect(client, nullptr, FALSE);
+    DispatchPending();
+    EXPECT_EQ(seen.xLeft, 0);
+    EXPECT_EQ(seen.yBottom, 0);
+    EXPECT_EQ(seen.xRight, 160);
+    EXPECT_EQ(seen.yTop, 420);
+    for (POINTL p : {POINTL{0, 0}, POINTL{159, 419}, POINTL{0, 419}, POINTL{159, 0}}) {
+        EXPECT_EQ(HeadlessPixel(client, p.x, p.y), 0xFF0000u) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(Paint, ClientAreaOfTheMainWindowFormulaIsExact) {

@@ -29,6 +29,9 @@ TEST_F(Windows, DestroyTellsTheWindowAndItsChildrenAndForgetsThem) {
     for (HWND gone : {frame, client, inner}) {
         EXPECT_FALSE(WinIsWindow(hab, gone));
     }
+    // Nor is a handle that was never given out.
+    EXPECT_FALSE(WinIsWindow(hab, inner + 1));
+    EXPECT_FALSE(WinIsWindow(hab, frame - 1));
     EXPECT_TRUE(HeadlessWindows().empty());
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
 }
@@ -85,6 +88,22 @@ TEST_F(Windows, TheFocusOfADestroyedWindowGoesBackAlongTheOwnerChain) {
     WinSetFocus(HWND_DESKTOP, lone);
     WinDestroyWindow(lone);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), otherClient);
+}
+
+// A hidden pull-down or dialog must not stay on the screen.
+TEST_F(Windows, HidingAndShowingATopLevelWindowHidesAndShowsItsHostWindow) {
+    HWND client;
+    HWND frame = CreateMain(&client);
+    auto hostVisible = [] {
+        std::vector<HeadlessWindow> list = HeadlessWindows();
+        return list.size() == 1 && list[0].visible;
+    };
+    ASSERT_TRUE(hostVisible());
+    for (BOOL show : {FALSE, TRUE, FALSE}) {
+        WinShowWindow(frame, show);
+        EXPECT_EQ(hostVisible(), show != FALSE);
+        EXPECT_EQ(WinIsWindowVisible(client), show);
+    }
 }
 
 TEST_F(Windows, WordsSubclassingAndTextAndIds) {

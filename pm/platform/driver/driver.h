@@ -98,6 +98,9 @@ enum PmHostKey : int {
     PmKeyComma,
     PmKeyPeriod,
     PmKeySlash,
+    // Right Alt where the layout makes it a level shift (AltGr): it types
+    // characters with other keys and is no Alt key of its own.
+    PmKeyAltGr,
     PmKeyCount
 };
 
@@ -110,7 +113,8 @@ enum PmHostEventType : int {
     PmEventMouseMove, // window, x, y
     PmEventButtonDown,
     PmEventButtonUp,
-    PmEventClose // window: the host's close button
+    PmEventClose,    // window: the host's close button
+    PmEventFocusLost // another program took the keyboard
 };
 
 struct PmHostEvent {
@@ -139,6 +143,9 @@ struct PmDriver {
     void (*moveWindow)(int window, int x, int y, int width, int height);
     void (*showWindow)(int window, int visible);
     void (*raiseWindow)(int window);
+    // The window belongs to owner: it stays above it, and a decorated one
+    // is modal for it where the window system can say so.
+    void (*setOwner)(int window, int owner);
     void (*setTitle)(int window, const char* title);
     // The window's icon: 0x00RRGGBB pixels, top row first.
     void (*setIcon)(int window, const uint32_t* pixels, int width, int height);

@@ -328,6 +328,16 @@ void HeadlessCloseButton(uint32_t atMs, HWND topLevel) {
     Schedule(atMs, e);
 }
 
+void HeadlessEvent(uint32_t atMs, const PmHostEvent& event) {
+    Schedule(atMs, event);
+}
+
+void HeadlessFocusLost(uint32_t atMs) {
+    PmHostEvent e{};
+    e.type = PmEventFocusLost;
+    Schedule(atMs, e);
+}
+
 bool HeadlessMouseAt(uint32_t atMs, HWND hwnd, PmHostEventType type, LONG x, LONG y) {
     PmHostEvent e{};
     e.type = type;

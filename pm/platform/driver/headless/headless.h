@@ -36,6 +36,10 @@ void HeadlessType(uint32_t atMs, const char* utf8);                   // typed t
 void HeadlessMouse(uint32_t atMs, HWND topLevel, PmHostEventType type, int x, int y);
 void HeadlessClick(uint32_t atMs, HWND topLevel, int x, int y); // move, button down, up
 void HeadlessCloseButton(uint32_t atMs, HWND topLevel);
+// Any host event, as a host would send it.
+void HeadlessEvent(uint32_t atMs, const PmHostEvent& event);
+// Another program takes the keyboard.
+void HeadlessFocusLost(uint32_t atMs);
 // The same at window point (x, y up from the lower left) of any window, sent
 // to its top-level window as the host would; false, sending nothing, when
 // the point lies outside that window.

@@ -1,0 +1,432 @@
+// The SDL host in real windows: the probe program under a private Xvfb,
+// driven with xdotool, looked at through the X server.
+#include "tests/window/x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The probe's frame: its content area (below the title bar that a window
+// manager would add) at (100, 50), a 1-pixel border round a 200 x 160
+// client under the menu bar.
+constexpr int ContentX = 100, ContentY = 50, ContentWidth = 202, ContentHeight = 182;
+constexpr const char* Title = "Window Probe";
+constexpr int StartMs = 10000;
+constexpr unsigned KcChar = 0x01, KcVirtualKey = 0x02, KcAlt = 0x20, KcKeyUp = 0x40,
+                   KcPrevDown = 0x80;
+constexpr unsigned VkNewline = 0x08, VkEsc = 0x0F, VkSpace = 0x10, VkLeft = 0x15, VkUp = 0x16,
+                   VkRight = 0x17, VkDown = 0x18, VkEnter = 0x1E;
+constexpr unsigned CommandPause = 102;
+
+// A screen point of client pixel (x, y up from the client's lower left).
+struct Point {
+    int x, y;
+};
+Point ClientOnScreen(int x, int y, int scale) {
+    return Point{scale * (ContentX + 1 + x), scale * (ContentY + ContentHeight - 2 - y)};
+}
+
+struct Char {
+    unsigned flags = 0, repeat = 0, scan = 0, ch = 0, vk = 0;
+};
+bool ParseChar(const std::string& line, Char* c) {
+    return std::sscanf(line.c_str(), "char flags=%x repeat=%u scan=%x ch=%u vk=%u", &c->flags,
+                       &c->repeat, &c->scan, &c->ch, &c->vk) == 5;
+}
+std::vector<Char> KeyDowns(const std::vector<std::string>& lines) {
+    std::vector<Char> downs;
+    for (const std::string& line : lines) {
+        Char c;
+        if (ParseChar(line, &c) && !(c.flags & KcKeyUp)) {
+            downs.push_back(c);
+        }
+    }
+    return downs;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    // An X server of that density with the probe's frame on it.
+    void Open(int dpi = 96, const std::vector<std::string>& args = {}) {
+        ASSERT_TRUE(x.Start(dpi == 96 ? 1280 : 2560, dpi == 96 ? 1024 : 2048, dpi));
+        ASSERT_TRUE(x.StartProbe(probe, args));
+        ASSERT_NE(probe.Expect("ready", StartMs), "") << probe.Stderr();
+        frame = x.FindNamed(Title);
+        ASSERT_NE(frame.id, 0u);
+    }
+    void Focus() { ASSERT_TRUE(x.Run("xdotool windowfocus --sync " + std::to_string(frame.id))); }
+    void Click(Point p) {
+        ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(p.x) + " " +
+                          std::to_string(p.y) + " click 1"));
+    }
+    // The viewable pull-down: an undecorated window of ours that is shown.
+    XWindow PullDown(int timeoutMs = 2000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            for (const XWindow& w : x.TopWindows()) {
+                if (w.overrideRedirect && w.viewable) {
+                    return w;
+                }
+            }
+            usleep(20000);
+        } while (std::chrono::steady_clock::now() < end);
+        return XWindow{};
+    }
+    bool PullDownCloses(int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (PullDown(0).id == 0) {
+                return true;
+            }
+            usleep(20000);
+        }
+        return false;
+    }
+    // The Game item of the menu bar, at its left end.
+    Point GameItem(int scale) { return Point{scale * (ContentX + 15), scale * (ContentY + 10)}; }
+
+    XSession x;
+    Child probe;
+    XWindow frame;
+};
+
+TEST_F(WindowTest, TheFrameShowsItsTitleContentSizeAndPaint) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(frame.name, Title);
+    EXPECT_TRUE(frame.viewable);
+    EXPECT_EQ(frame.x, ContentX);
+    EXPECT_EQ(frame.y, ContentY);
+    EXPECT_EQ(frame.width, ContentWidth);
+    EXPECT_EQ(frame.height, ContentHeight);
+    const Screenshot shot = x.Shoot();
+    ASSERT_GT(shot.width, 0);
+    struct Case {
+        int x, y;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {0, 0, 0x000080},    {199, 159, 0x000080}, // the ground to the corners
+        {120, 80, 0x00FF00},                       // the green square
+        {10, 10, 0xFFFFFF},  {11, 10, 0xFF0000},   // the chequer, pixel by pixel
+        {10, 11, 0xFF0000},  {49, 49, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        const Point p = ClientOnScreen(c.x, c.y, 1);
+        EXPECT_EQ(shot.At(p.x, p.y), c.rgb) << "client " << c.x << "," << c.y;
+    }
+    // Nothing outside the content area: the root stays black.
+    EXPECT_EQ(shot.At(ContentX - 1, ContentY + 10), 0x000000u);
+    EXPECT_EQ(shot.At(ContentX + ContentWidth, ContentY + 10), 0x000000u);
+}
+
+TEST_F(WindowTest, KeysArriveAsTheirCharacters) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    struct Case {
+        const char* key;
+        unsigned vk, ch, scan;
+    };
+    const Case cases[] = {
+        {"Return", VkNewline, '\r', 0x1C},
+        {"KP_Enter", VkEnter, '\r', 0x5A},
+        {"Left", VkLeft, 0, 0x63},
+        {"Right", VkRight, 0, 0x64},
+        {"Up", VkUp, 0, 0x61},
+        {"Down", VkDown, 0, 0x66},
+        {"space", VkSpace, ' ', 0x39},
+        {"a", 0, 'a', 0x1E},
+    };
+    std::string keys;
+    for (const Case& c : cases) {
+        keys += std::string(" ") + c.key;
+    }
+    ASSERT_TRUE(x.Run("xdotool key" + keys));
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    ASSERT_EQ(downs.size(), std::size(cases));
+    for (size_t i = 0; i < downs.size(); ++i) {
+        SCOPED_TRACE(cases[i].key);
+        EXPECT_EQ(downs[i].vk, cases[i].vk);
+        EXPECT_EQ(downs[i].ch, cases[i].ch);
+        EXPECT_EQ(downs[i].scan, cases[i].scan);
+        EXPECT_EQ(downs[i].repeat, 1u);
+        EXPECT_EQ((downs[i].flags & KcVirtualKey) != 0, cases[i].vk != 0);
+        EXPECT_EQ((downs[i].flags & KcChar) != 0, cases[i].ch != 0);
+        EXPECT_EQ(downs[i].flags & KcAlt, 0u);
+    }
+}
+
+// On a German layout right Alt is AltGr: AltGr+Q types "@", with no Alt flag
+// that would make the entry field take it for a command; left Alt stays Alt.
+TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
+    ASSERT_TRUE(x.Start(1280, 1024));
+    ASSERT_TRUE(x.Run("setxkbmap de"));
+    ASSERT_TRUE(x.StartProbe(probe, {}));
+    ASSERT_NE(probe.Expect("ready", StartMs), "") << probe.Stderr();
+    frame = x.FindNamed(Title);
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    ASSERT_TRUE(x.Run("xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift"));
+    ASSERT_TRUE(x.Run("xdotool keydown Alt_L key h keyup Alt_L"));
+    ASSERT_TRUE(x.Run("xdotool key y")); // where a US keyboard has Z
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+    std::vector<Char> typed;
+    for (const Char& c : KeyDowns(probe.Lines())) {
+        if (c.flags & KcChar) {
+            typed.push_back(c);
+        }
+    }
+    ASSERT_EQ(typed.size(), 3u);
+    EXPECT_EQ(typed[0].ch, (unsigned)'@');
+    EXPECT_EQ(typed[0].flags & KcAlt, 0u);
+    EXPECT_EQ(typed[1].ch, (unsigned)'h');
+    EXPECT_NE(typed[1].flags & KcAlt, 0u);
+    EXPECT_EQ(typed[2].ch, (unsigned)'y');
+}
+
+TEST_F(WindowTest, AClickOnTheMenuBarOpensThePullDownAndAnItemSendsItsCommand) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(PullDown(0).id, 0u) << "pull-downs are hidden until opened";
+    Click(GameItem(1));
+    const XWindow pullDown = PullDown();
+    ASSERT_NE(pullDown.id, 0u);
+    // Below its bar item, inside the frame's width, and on the screen too.
+    EXPECT_GE(pullDown.y, ContentY + 10);
+    EXPECT_LT(pullDown.x, ContentX + 40);
+    const Screenshot shot = x.Shoot();
+    EXPECT_EQ(shot.At(pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height - 4),
+              0xCCCCCCu);
+    Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height * 7 / 10});
+    EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandPause));
+    EXPECT_TRUE(PullDownCloses(2000));
+}
+
+TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramClosesThePullDown) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    Click(GameItem(1));
+    ASSERT_NE(PullDown().id, 0u);
+    // Another program takes the keyboard: here the root window, as when the
+    // user clicks the desktop.
+    ASSERT_TRUE(
+        x.Run("xdotool windowfocus --sync $(xwininfo -root | awk '/Window id:/ {print $4}')"));
+    EXPECT_TRUE(PullDownCloses(2000));
+    // Back in the program, keys go to the client again, not to the menu.
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    ASSERT_TRUE(x.Run("xdotool key Left"));
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    ASSERT_FALSE(downs.empty());
+    EXPECT_EQ(downs.back().vk, VkLeft);
+}
+
+TEST_F(WindowTest, TheCloseRequestEndsTheLoop) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_NE(probe.Expect("quit", StartMs), "");
+    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+}
+
+// At 192 dpi every window is twice the size, each of the layer's pixels a
+// 2 x 2 block, and the mouse still hits what it points at.
+TEST_F(WindowTest, At192DpiEveryPixelIsATwoByTwoBlock) {
+    ASSERT_NO_FATAL_FAILURE(Open(192));
+    EXPECT_EQ(frame.x, 2 * ContentX);
+    EXPECT_EQ(frame.y, 2 * ContentY);
+    EXPECT_EQ(frame.width, 2 * ContentWidth);
+    EXPECT_EQ(frame.height, 2 * ContentHeight);
+    const Screenshot shot = x.Shoot();
+    ASSERT_GT(shot.width, 0);
+    for (int cy = 10; cy < 14; ++cy) {
+        for (int cx = 10; cx < 14; ++cx) {
+            const uint32_t expected = ((cx + cy) & 1) ? 0xFF0000 : 0xFFFFFF;
+            const Point p = ClientOnScreen(cx, cy, 2);
+            // The block's rows run downward from the pixel's top row on screen.
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    EXPECT_EQ(shot.At(p.x + dx, p.y + dy), expected)
+                        << "client " << cx << "," << cy << " +" << dx << "," << dy;
+                }
+            }
+        }
+    }
+    Click(GameItem(2));
+    const XWindow pullDown = PullDown();
+    ASSERT_NE(pullDown.id, 0u);
+    Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height * 7 / 10});
+    EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandPause));
+}
+
+// A virtual controller, plugged in after start and before it: its buttons
+// come as the keys of the game, and a held D-pad direction repeats.
+TEST_F(WindowTest, TheGamepadsButtonsArriveAsKeysWithRepeat) {
+    for (const char* when : {"--gamepad", "--gamepad-early"}) {
+        SCOPED_TRACE(when);
+        Child run;
+        if (x.Display().empty()) {
+            ASSERT_TRUE(x.Start(1280, 1024));
+        }
+        ASSERT_TRUE(x.StartProbe(run, {when}));
+        EXPECT_NE(run.Expect("gamepad-done", StartMs), "") << run.Stderr();
+        EXPECT_EQ(run.Wait(StartMs), 0) << run.Stderr();
+        std::vector<unsigned> pressed;
+        int repeats = 0;
+        for (const Char& c : KeyDowns(run.Lines())) {
+            if (c.flags & KcPrevDown) {
+                EXPECT_EQ(c.vk, VkRight);
+                ++repeats;
+            } else {
+                pressed.push_back(c.vk);
+            }
+        }
+        // Left, bottom, top, Start, right face button, then Right held.
+        EXPECT_EQ(pressed,
+                  (std::vector<unsigned>{VkLeft, VkDown, VkUp, VkNewline, VkEsc, VkRight}));
+        // Held 600 ms: the first repeat after 250 ms, then about 30 a second.
+        EXPECT_GE(repeats, 7);
+        EXPECT_LE(repeats, 14);
+    }
+}
+
+// --- sound, through SDL's disk audio driver -------------------------------
+
+struct Recording {
+    std::vector<int16_t> samples;
+    size_t first = 0, last = 0; // the sounded part
+    bool sounded = false;
+    std::vector<size_t> gaps; // runs of silence inside the sounded part
+    int rises = 0;            // upward crossings, one a period
+    int16_t peak = 0;
+};
+
+Recording Read(const std::string& path) {
+    Recording r;
+    std::ifstream in(path, std::ios::binary);
+    int16_t s;
+    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) {
+        r.samples.push_back(s);
+    }
+    for (size_t i = 0; i < r.samples.size(); ++i) {
+        if (r.samples[i] != 0) {
+            if (!r.sounded) {
+                r.first = i;
+            }
+            r.sounded = true;
+            r.last = i;
+        }
+        r.peak = std::max<int16_t>(r.peak, r.samples[i]);
+        if (i > 0 && r.samples[i - 1] <= 0 && r.samples[i] > 0) {
+            ++r.rises;
+        }
+    }
+    size_t run = 0;
+    for (size_t i = r.first; r.sounded && i <= r.last; ++i) {
+        if (r.samples[i] == 0) {
+            ++run;
+        } else if (run) {
+            r.gaps.push_back(run);
+            run = 0;
+        }
+    }
+    return r;
+}
+
+class SoundTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.Start(640, 480));
+        path = (std::filesystem::temp_directory_path() /
+                ("window-sound-" + std::to_string(getpid()) + ".raw"))
+                   .string();
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+    // Plays the tones through the disk driver (48000 Hz, 16-bit mono, as the
+    // host asks); the probe's own measure of the time the calls took.
+    double Play(const std::string& tones, const char* driver = "disk") {
+        Child run;
+        EXPECT_TRUE(
+            x.StartProbe(run, {"--beep", tones},
+                         {std::string("SDL_AUDIODRIVER=") + driver, "SDL_DISKAUDIOFILE=" + path}));
+        const std::string line = run.Expect("beeps", StartMs);
+        EXPECT_EQ(run.Wait(StartMs), 0) << run.Stderr();
+        stderrText = run.Stderr();
+        double ms = -1;
+        std::sscanf(line.c_str(), "beeps %lf ms", &ms);
+        return ms;
+    }
+    XSession x;
+    std::string path, stderrText;
+};
+
+constexpr size_t SamplesPerMs = 48;
+
+TEST_F(SoundTest, DosBeepPlaysASquareWaveOfItsFrequencyAndLength) {
+    const double ms = Play("440/200");
+    EXPECT_GE(ms, 199.0);
+    EXPECT_LT(ms, 260.0);
+    const Recording r = Read(path);
+    ASSERT_TRUE(r.sounded);
+    EXPECT_EQ(r.last - r.first + 1, 200 * SamplesPerMs) << "sample-exact in length";
+    EXPECT_NEAR(r.rises, 88, 1);
+    EXPECT_EQ(r.peak, 8192);
+    EXPECT_TRUE(r.gaps.empty());
+}
+
+// The landing sequence: 0/5, 0/5, 250/5, 100/5 Hz/ms. Its two tones follow
+// each other without a gap, after 10 ms of silence.
+TEST_F(SoundTest, TheLandingSequenceKeepsItsLengthWithoutGaps) {
+    const double ms = Play("0/5,0/5,250/5,100/5");
+    EXPECT_GE(ms, 19.0);
+    EXPECT_LT(ms, 60.0);
+    const Recording r = Read(path);
+    ASSERT_TRUE(r.sounded);
+    EXPECT_EQ(r.last - r.first + 1, 10 * SamplesPerMs);
+    EXPECT_TRUE(r.gaps.empty());
+    EXPECT_GE(r.first, 10 * SamplesPerMs);
+}
+
+TEST_F(SoundTest, ZeroHertzIsSilenceOfItsDuration) {
+    Play("440/50,0/30,440/50");
+    const Recording r = Read(path);
+    ASSERT_TRUE(r.sounded);
+    EXPECT_EQ(r.last - r.first + 1, 130 * SamplesPerMs);
+    ASSERT_EQ(r.gaps.size(), 1u);
+    EXPECT_EQ(r.gaps[0], 30 * SamplesPerMs);
+}
+
+TEST_F(SoundTest, WithoutASoundDeviceDosBeepStillTakesItsTime) {
+    const double ms = Play("440/200,0/50,880/100", "no-such-driver");
+    EXPECT_GE(ms, 349.0);
+    EXPECT_LT(ms, 420.0);
+    // One line says why, once.
+    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+    EXPECT_NE(stderrText.find("sound:"), std::string::npos) << stderrText;
+}
+
+// Without DISPLAY or WAYLAND_DISPLAY SDL would fall back to a driver that
+// shows nothing: the program is told why and stops instead.
+TEST(NoDisplay, TheProgramLearnsWhyAndStops) {
+    Child run;
+    std::vector<std::string> env = ProbeEnv();
+    env.insert(env.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+    ASSERT_TRUE(run.Start({ProbePath()}, env));
+    EXPECT_EQ(run.Wait(StartMs), 1);
+    const std::string text = run.Stderr();
+    EXPECT_NE(text.find("window-probe: no display"), std::string::npos) << text;
+}
+
+} // namespace

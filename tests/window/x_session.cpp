@@ -1,0 +1,339 @@
+#include "tests/window/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> MergedEnv(const std::vector<std::string>& changes) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const size_t eq = entry.find('=');
+        vars[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
+    }
+    for (const std::string& change : changes) {
+        const size_t eq = change.find('=');
+        const std::string name = change.substr(0, eq), value = change.substr(eq + 1);
+        if (value.empty()) {
+            vars.erase(name);
+        } else {
+            vars[name] = value;
+        }
+    }
+    std::vector<std::string> merged;
+    for (const auto& [name, value] : vars) {
+        merged.push_back(name + "=" + value);
+    }
+    return merged;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    for (std::string& s : strings) {
+        p.push_back(s.data());
+    }
+    p.push_back(nullptr);
+    return p;
+}
+
+int RemainingMs(Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    return left.count() > 0 ? (int)left.count() : 0;
+}
+
+std::string TempPath(const char* stem) {
+    static std::atomic<int> counter{0};
+    return (std::filesystem::temp_directory_path() /
+            (std::string(stem) + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+        .string();
+}
+
+} // namespace
+
+// --- Child -----------------------------------------------------------------
+
+Child::~Child() {
+    Kill();
+}
+
+bool Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    int outPipe[2], errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> args = argv, vars = MergedEnv(env);
+    std::vector<char*> argp = Pointers(args), envp = Pointers(vars);
+    const int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    out = outPipe[0];
+    err = errPipe[0];
+    if (rc != 0) {
+        pid = -1;
+        return false;
+    }
+    return true;
+}
+
+bool Child::ReadLine(std::string* line, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const size_t nl = pending.find('\n');
+        if (nl != std::string::npos) {
+            *line = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            lines.push_back(*line);
+            return true;
+        }
+        pollfd p{out, POLLIN, 0};
+        if (out < 0 || poll(&p, 1, RemainingMs(end)) <= 0) {
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t n = read(out, buffer, sizeof buffer);
+        if (n <= 0) {
+            close(out);
+            out = -1;
+            return false;
+        }
+        pending.append(buffer, (size_t)n);
+    }
+}
+
+std::string Child::Expect(const std::string& prefix, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string line;
+    while (ReadLine(&line, RemainingMs(end))) {
+        if (line.rfind(prefix, 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+int Child::Wait(int timeoutMs) {
+    if (pid < 0) {
+        return -1;
+    }
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Keep reading stdout, so that the child never blocks on a full pipe.
+    std::string line;
+    while (ReadLine(&line, std::min(RemainingMs(end), 50))) {
+    }
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (RemainingMs(end) == 0) {
+            Kill();
+            return -1;
+        }
+        while (ReadLine(&line, 10)) {
+        }
+        usleep(5000);
+    }
+}
+
+void Child::Kill() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        int status;
+        for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+            usleep(5000);
+        }
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        pid = -1;
+    }
+    if (out >= 0) {
+        close(out);
+        out = -1;
+    }
+    if (err >= 0) {
+        close(err);
+        err = -1;
+    }
+}
+
+std::string Child::Stderr() {
+    std::string text;
+    if (err < 0) {
+        return text;
+    }
+    fcntl(err, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(err, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, (size_t)n);
+    }
+    return text;
+}
+
+// --- XSession --------------------------------------------------------------
+
+XSession::~XSession() {
+    server.Kill();
+}
+
+bool XSession::Start(int width, int height, int dpi) {
+    // -displayfd: the server picks a free display and writes its number.
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    if (!server.Start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-dpi",
+                       std::to_string(dpi), "-nolisten", "tcp", "-noreset"},
+                      {})) {
+        return false;
+    }
+    const std::string number = server.Expect("", 10000);
+    if (number.empty()) {
+        return false;
+    }
+    display = ":" + number;
+    if (dpi != 96 && !Run("echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge")) {
+        return false;
+    }
+    return true;
+}
+
+bool XSession::Run(const std::string& command) {
+    const std::string line = "export DISPLAY=" + display + "; (" + command + ") >/dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
+}
+
+bool XSession::StartProbe(Child& probe, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env) {
+    std::vector<std::string> argv{ProbePath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> vars = ProbeEnv();
+    vars.push_back("DISPLAY=" + display);
+    vars.push_back("WAYLAND_DISPLAY=");
+    vars.insert(vars.end(), env.begin(), env.end());
+    return probe.Start(argv, vars);
+}
+
+std::vector<XWindow> XSession::TopWindows() {
+    std::vector<XWindow> list;
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return list;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, children[i], &a)) {
+                continue;
+            }
+            XWindow w;
+            w.id = children[i];
+            char* name = nullptr;
+            if (XFetchName(d, children[i], &name) && name) {
+                w.name = name;
+                XFree(name);
+            }
+            w.x = a.x;
+            w.y = a.y;
+            w.width = a.width;
+            w.height = a.height;
+            w.viewable = a.map_state == IsViewable;
+            w.overrideRedirect = a.override_redirect;
+            list.push_back(w);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(d);
+    return list;
+}
+
+XWindow XSession::FindNamed(const std::string& name) {
+    for (const XWindow& w : TopWindows()) {
+        if (w.name == name) {
+            return w;
+        }
+    }
+    return XWindow{};
+}
+
+Screenshot XSession::Shoot() {
+    Screenshot shot;
+    const std::string path = TempPath("window-shot-") + ".png";
+    if (!Run("import -window root -display " + display + " " + path)) {
+        return shot;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str())) {
+        image.format = PNG_FORMAT_BGRA;
+        shot.pixels.resize((size_t)image.width * image.height);
+        if (png_image_finish_read(&image, nullptr, shot.pixels.data(), 0, nullptr)) {
+            shot.width = (int)image.width;
+            shot.height = (int)image.height;
+            for (uint32_t& p : shot.pixels) {
+                p &= 0x00FFFFFFu;
+            }
+        } else {
+            shot.pixels.clear();
+        }
+    }
+    std::filesystem::remove(path);
+    return shot;
+}
+
+bool XSession::RequestClose(unsigned long window) {
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return false;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &e) != 0;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return sent;
+}
+
+std::string ProbePath() {
+    return WINDOW_PROBE_PATH;
+}
+
+std::vector<std::string> ProbeEnv() {
+    // The window system's and sound libraries' own allocations that live to
+    // the end of the process are no leaks of ours.
+    return {std::string("LSAN_OPTIONS=suppressions=") + WINDOW_LSAN_SUPPRESSIONS +
+            ":print_suppressions=0"};
+}

@@ -1,0 +1,79 @@
+// A private X server for one test, the probe program under it, and what the
+// tests need to look at: windows, pixels of the screen, the probe's output.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A child process with its stdout and stderr on pipes.
+class Child {
+  public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child();
+    // env entries replace or add to the test's environment; "NAME=" with
+    // nothing after it removes NAME.
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    // The next stdout line that starts with prefix, within timeoutMs; "" if
+    // none came. Lines read on the way are kept in Lines().
+    std::string Expect(const std::string& prefix, int timeoutMs);
+    // Waits for the exit; the exit status, or -1 after timeoutMs (then kills).
+    int Wait(int timeoutMs);
+    void Kill();
+    const std::vector<std::string>& Lines() const { return lines; }
+    std::string Stderr();
+
+  private:
+    bool ReadLine(std::string* line, int timeoutMs);
+    pid_t pid = -1;
+    int out = -1, err = -1;
+    std::string pending;
+    std::vector<std::string> lines;
+};
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0x00RRGGBB, top row first
+    uint32_t At(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+
+struct XWindow {
+    unsigned long id = 0;
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+    bool overrideRedirect = false;
+};
+
+class XSession {
+  public:
+    XSession() = default;
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+    ~XSession();
+    // A server with one screen; dpi also sets Xft.dpi, as a scaled desktop does.
+    bool Start(int width, int height, int dpi = 96);
+    const std::string& Display() const { return display; }
+    // Runs a command with DISPLAY set to this server; true when it exits 0.
+    bool Run(const std::string& command);
+    // The probe program under this server.
+    bool StartProbe(Child& probe, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {});
+    std::vector<XWindow> TopWindows();
+    XWindow FindNamed(const std::string& name);
+    Screenshot Shoot();
+    // The window system's close request (WM_DELETE_WINDOW), as a close button sends it.
+    bool RequestClose(unsigned long window);
+
+  private:
+    Child server;
+    std::string display;
+};
+
+// Where the probe program was built, and the sanitizers' settings for it.
+std::string ProbePath();
+std::vector<std::string> ProbeEnv();
