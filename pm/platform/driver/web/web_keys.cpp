@@ -56,12 +56,16 @@ PmHostKey WebKeyFromCode(const char* code) {
     if (length == 6 && std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9') {
         return static_cast<PmHostKey>(PmKey0 + (code[5] - '0'));
     }
-    if ((length == 2 || length == 3) && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
-        const int n = length == 2 ? code[1] - '0' : (code[1] - '0') * 10 + (code[2] - '0');
-        if (length == 2 || (code[1] == '1' && code[2] >= '0' && code[2] <= '2')) {
-            return static_cast<PmHostKey>(PmKeyF1 + (n - 1));
+    if (code[0] == 'F' && (length == 2 || length == 3)) {
+        int n = 0;
+        for (size_t i = 1; i < length; ++i) {
+            if (code[i] < '0' || code[i] > '9') {
+                return PmKeyNone;
+            }
+            n = n * 10 + (code[i] - '0');
         }
-        return PmKeyNone;
+        return code[1] != '0' && n >= 1 && n <= 12 ? static_cast<PmHostKey>(PmKeyF1 + (n - 1))
+                                                   : PmKeyNone;
     }
     for (const Code& c : Named) {
         if (std::strcmp(code, c.code) == 0) {
