@@ -7,6 +7,7 @@ packages=(cmake g++ make pkg-config git
           libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libx11-dev
+          python3 # bench/game-idle writes its profiles with it
           # the window tests: an X server, input, screenshots, keyboard layouts
           xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
 if [ "${1:-}" = "--ci" ]; then

@@ -32,6 +32,10 @@ TEST(DialogFocus, TabAndBacktabWrapOverTheTabStops) {
         EXPECT_EQ(PmNextTabStop(NameDialog, 5, c.current, c.forward), c.expected)
             << c.current << " " << c.forward;
     }
+    // From no current control: the first tab stop forward, the last backward.
+    const DialogItem buttons[] = {{Tab, 1}, {Group, 0}, {Tab, 1}};
+    EXPECT_EQ(PmNextTabStop(buttons, 3, -1, 1), 0);
+    EXPECT_EQ(PmNextTabStop(buttons, 3, -1, 0), 2);
     // A lone tab stop stays where it is; none at all gives -1.
     const DialogItem about[] = {{Tab, 1}, {Group, 0}, {Group, 0}};
     EXPECT_EQ(PmNextTabStop(about, 3, 0, 1), 0);
@@ -56,8 +60,11 @@ TEST(DialogFocus, ArrowsStayInsideTheGroup) {
     }
     // In the name dialog the button's group starts at the entry field.
     EXPECT_EQ(PmNextGroupItem(NameDialog, 5, 4, 1), 3);
-    // A control alone in its group keeps the focus.
+    // A control alone in its group keeps the focus; without a current
+    // control there is no group to move in.
     EXPECT_EQ(PmNextGroupItem(NameDialog, 5, 2, 1), 2);
+    EXPECT_EQ(PmNextGroupItem(NameDialog, 5, -1, 1), -1);
+    EXPECT_EQ(PmNextGroupItem(NameDialog, 5, 5, 0), -1);
 }
 
 } // namespace

@@ -399,6 +399,15 @@ TEST_F(DialogTest, KeysAndClicksEndTheDialogWithTheirResult) {
              });
          },
          DID_CANCEL},
+        {"a command from elsewhere leaves it open",
+         [](DialogTest& t) {
+             t.At(100, [] {
+                 WinPostMsg(seen.dialog, WM_COMMAND, MPFROMSHORT(77),
+                            MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+             });
+             HeadlessPress(t.T(200), PmKeyEscape);
+         },
+         DID_CANCEL},
         {"a click on Cancel",
          [](DialogTest& t) { t.At(100, [&t] { ClickMiddle(HeadlessNow(), t.Item(DID_CANCEL)); }); },
          DID_CANCEL},
@@ -534,6 +543,10 @@ TEST_F(DialogTest, EdgesOfTheFrameTheButtonAndTheFieldAreWholeOnEverySide) {
         probes.push_back({"button top", ok, bx, b.yTop - 1, 0x000000});
         probes.push_back({"button left", ok, 0, by, 0x000000});
         probes.push_back({"button right", ok, b.xRight - 1, by, 0x000000});
+        const HWND cancel = Item(DID_CANCEL);
+        probes.push_back({"plain button bottom", cancel, bx, 0, 0x808080});
+        probes.push_back({"plain button lit bevel", cancel, bx, b.yTop - 2, 0xFFFFFF});
+        probes.push_back({"plain button dark bevel", cancel, bx, 1, 0x000000});
         probes.push_back({"field outer top", entry, ex, e.yTop - 1, 0x808080});
         probes.push_back({"field outer left", entry, 0, ey, 0x808080});
         probes.push_back({"field outer bottom", entry, ex, 0, 0xFFFFFF});

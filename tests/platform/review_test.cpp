@@ -128,16 +128,6 @@ class ReviewTest : public LayerTest {
         LayerTest::TearDown();
     }
 
-    // Clicks window point (x, y) of one of the frame's windows, through the host.
-    void ClickAt(uint32_t at, HWND hwnd, LONG x, LONG y) {
-        POINTL p{x, y};
-        WinMapWindowPoints(hwnd, frame, &p, 1);
-        RECTL r;
-        WinQueryWindowRect(frame, &r);
-        const LONG contentTop = r.yTop - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-        HeadlessClick(at, frame, p.x, contentTop - 1 - p.y);
-    }
-
     HWND frame = NULLHANDLE;
     HWND hwndClient = NULLHANDLE;
     std::function<void()> atWait; // also called whenever the program waits
@@ -274,7 +264,7 @@ TEST_F(ReviewTest, AKeyTypedRightAfterADialogIsClosedReachesTheWindowBehindIt) {
 // the menu bar nor the close button does anything.
 TEST_F(ReviewTest, WhileADialogIsModalTheOwnersFrameTakesNoInput) {
     HeadlessPress(100, PmKeyF2);
-    bool frameEnabled = true, clientEnabled = true, scripted = false;
+    bool frameEnabled = true, clientEnabled = true, scripted = false, clicked = false;
     atWait = [&] {
         if (!scripted && client.dialog && WinIsWindowVisible(client.dialog)) {
             scripted = true;
@@ -283,12 +273,13 @@ TEST_F(ReviewTest, WhileADialogIsModalTheOwnersFrameTakesNoInput) {
             const HWND bar = WinWindowFromID(frame, FID_MENU);
             RECTL r;
             WinQueryWindowRect(bar, &r);
-            ClickAt(HeadlessNow(), bar, 10, r.yTop / 2); // on "File"
+            clicked = HeadlessClickAt(HeadlessNow(), bar, 10, r.yTop / 2); // on "File"
             HeadlessCloseButton(HeadlessNow() + 50, frame);
             HeadlessPress(HeadlessNow() + 100, PmKeyEscape);
         }
     };
     RunUntilQuit();
+    EXPECT_TRUE(clicked);
     EXPECT_FALSE(frameEnabled);
     EXPECT_FALSE(clientEnabled);
     EXPECT_EQ(client.dialogResult, (ULONG)DID_CANCEL);

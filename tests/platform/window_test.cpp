@@ -29,6 +29,10 @@ TEST_F(Windows, DestroyTellsTheWindowAndItsChildrenAndForgetsThem) {
     for (HWND gone : {frame, client, inner}) {
         EXPECT_FALSE(WinIsWindow(hab, gone));
     }
+    // A class that was never registered makes no window.
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "Unregistered", "", 0, 0, 0, 10, 10, NULLHANDLE,
+                              HWND_TOP, 1, nullptr, nullptr),
+              NULLHANDLE);
     // Nor is a handle that was never given out.
     EXPECT_FALSE(WinIsWindow(hab, inner + 1));
     EXPECT_FALSE(WinIsWindow(hab, frame - 1));

@@ -436,6 +436,16 @@ TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
     EXPECT_EQ(readBack("Trilith", "Options"), longest);
     EXPECT_FALSE(write("Trilith", "Options", Bytes(profile::MaxValueSize + 1, 1)));
 
+    // The shortest value, none at all, ends the file.
+    EXPECT_TRUE(write("Trilith", "Empty", Bytes{}));
+    HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+    char buffer[4];
+    ULONG length = sizeof buffer;
+    EXPECT_TRUE(PrfQueryProfileData(profile, "Trilith", "Empty", buffer, &length));
+    EXPECT_EQ(length, 0u);
+    PrfCloseProfile(profile);
+    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
+
     const std::string longName(profile::MaxNameSize, 'n');
     EXPECT_TRUE(write(longName, longName, Text("v")));
     EXPECT_EQ(readBack(longName, longName), Text("v"));

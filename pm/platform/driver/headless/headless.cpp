@@ -34,6 +34,7 @@ constexpr int ScreenHeight = 1024;
 std::vector<HostWindow> windows; // bottom of the stack first
 std::vector<ScriptedEvent> script;
 std::function<void()> onWait;
+std::function<void(const HeadlessTone&)> onTone;
 std::vector<HeadlessTone> tones;
 uint64_t scriptOrder = 0;
 uint32_t now = 0;
@@ -234,6 +235,10 @@ int Dpi() {
 void Tone(uint32_t frequency, uint32_t milliseconds) {
     if (frequency != 0) {
         tones.push_back(HeadlessTone{now, frequency, milliseconds});
+        if (onTone) {
+            const HeadlessTone tone = tones.back();
+            onTone(tone);
+        }
     }
     now += milliseconds;
 }
@@ -266,6 +271,7 @@ void PmInstallDriver(PmDriver& d) {
 void HeadlessReset() {
     script.clear();
     onWait = nullptr;
+    onTone = nullptr;
     tones.clear();
     failNextStart = false;
     clockStep = 0;
@@ -401,6 +407,50 @@ bool HeadlessWritePng(HWND topLevel, const char* path) {
     return png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr) != 0;
 }
 
+uint32_t HeadlessScreenPixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) {
+        return 0xFFFFFFFFu;
+    }
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        if (w->visible && x >= w->x && x < w->x + w->width && y >= w->y && y < w->y + w->height) {
+            return w->screen[(size_t)(y - w->y) * w->width + (x - w->x)];
+        }
+    }
+    return 0;
+}
+
+bool HeadlessWriteScreenPng(const char* path) {
+    int left = ScreenWidth, top = ScreenHeight, right = 0, bottom = 0;
+    for (const HostWindow& w : windows) {
+        if (w.visible && w.width > 0 && w.height > 0) {
+            left = std::min(left, std::max(w.x, 0));
+            top = std::min(top, std::max(w.y, 0));
+            right = std::max(right, std::min(w.x + w.width, ScreenWidth));
+            bottom = std::max(bottom, std::min(w.y + w.height, ScreenHeight));
+        }
+    }
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = right - left;
+    image.height = bottom - top;
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<uint32_t> pixels;
+    pixels.reserve((size_t)image.width * image.height);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            pixels.push_back(HeadlessScreenPixel(x, y) | 0xFF000000u);
+        }
+    }
+    return png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr) != 0;
+}
+
 const std::vector<HeadlessTone>& HeadlessTones() {
     return tones;
+}
+
+void HeadlessOnTone(std::function<void(const HeadlessTone&)> callback) {
+    onTone = std::move(callback);
 }

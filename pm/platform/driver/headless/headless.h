@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-// Forgets scripts, callback, failure switch and logs. Call between tests.
+// Forgets scripts, callbacks, failure switch and logs. Call between tests.
 void HeadlessReset();
 // The next WinInitialize fails as if no window system could be reached.
 void HeadlessFailNextStart();
@@ -68,6 +68,12 @@ PixelBuffer HeadlessScreen(HWND topLevel);
 uint32_t HeadlessPixel(HWND hwnd, LONG x, LONG y);
 // Writes what the screen shows of the window as a PNG file; false on failure.
 bool HeadlessWritePng(HWND topLevel, const char* path);
+// The whole screen: every visible top-level window at its place, in stacking
+// order, over a black desktop. Pixels at screen (x, y), y down; 0xFFFFFFFF
+// off the screen.
+uint32_t HeadlessScreenPixel(int x, int y);
+// Writes the part of the screen that holds the visible windows as a PNG file.
+bool HeadlessWriteScreenPng(const char* path);
 
 struct HeadlessTone {
     uint32_t at; // virtual ms when it started
@@ -75,3 +81,5 @@ struct HeadlessTone {
     uint32_t milliseconds;
 };
 const std::vector<HeadlessTone>& HeadlessTones();
+// Called at each sounded tone as it starts, while the program waits for it.
+void HeadlessOnTone(std::function<void(const HeadlessTone&)> callback);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,14 +35,16 @@ constexpr uint32_t GamepadSliceMs = 10;
 constexpr uint32_t FocusSettleMs = 30;
 
 std::vector<std::unique_ptr<Window>> windows;
-std::deque<PmHostEvent> ready;
 char typed[PmKeyCount]
           [sizeof(PmHostEvent::text)]; // what each key's last press typed, for its release
 std::string failure;
 int nextId = 1;
 int scale = 1;
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
-int x11Fd = -1; // SDL's connection to the X server, for the wait
+// SDL's connection to the X server: the wait sleeps on it, and a look for
+// input between waits reads from SDL only when it has something.
+Display* x11 = nullptr;
+int x11Fd = -1;
 uint32_t focusCheckAt = UINT32_MAX;
 bool focusLost = false;
 
@@ -113,7 +114,6 @@ int Start() {
     }
     SdlX11Open();
     ChooseScale();
-    ready.clear();
     focusCheckAt = UINT32_MAX;
     focusLost = false;
     return 1;
@@ -128,7 +128,7 @@ void Stop() {
         SDL_DestroyWindow(w->sdl);
     }
     windows.clear();
-    ready.clear();
+    x11 = nullptr;
     x11Fd = -1;
     SdlGamepadStop();
     SdlToneStop();
@@ -157,7 +157,8 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (x11Fd < 0 && SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        x11Fd = ConnectionNumber(info.info.x11.display);
+        x11 = info.info.x11.display;
+        x11Fd = ConnectionNumber(x11);
     }
     return windows.back()->id;
 }
@@ -433,18 +434,26 @@ uint32_t Earliest(uint32_t a, uint32_t b, uint32_t now) {
     return (int32_t)(a - now) < (int32_t)(b - now) ? a : b;
 }
 
-int PollEvent(PmHostEvent* event) {
-    if (!ready.empty()) {
-        *event = ready.front();
-        ready.pop_front();
-        return 1;
+bool X11HasInput() {
+    if (!x11 || XEventsQueued(x11, QueuedAlready) > 0) {
+        return true;
     }
-    SDL_GameControllerUpdate();
+    pollfd p{x11Fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+// The next event for the layer, if one is there. pump: let SDL read the
+// window system and the controllers first.
+int NextEvent(bool pump, PmHostEvent* event) {
+    if (pump) {
+        SDL_GameControllerUpdate();
+        SDL_PumpEvents();
+    }
     if (TimedWork(SDL_GetTicks(), event)) {
         return 1;
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (Translate(e, event)) {
             return 1;
         }
@@ -452,9 +461,15 @@ int PollEvent(PmHostEvent* event) {
     return 0;
 }
 
+// The layer looks for input often between waits: read from SDL only when
+// the window system has sent something.
+int PollEvent(PmHostEvent* event) {
+    return NextEvent(X11HasInput(), event);
+}
+
 int WaitEvent(uint32_t deadline, PmHostEvent* event) {
     for (;;) {
-        if (PollEvent(event)) {
+        if (NextEvent(true, event)) {
             return 1;
         }
         const uint32_t now = SDL_GetTicks();

@@ -1,0 +1,6 @@
+// The trilith executable: the program on the SDL host.
+#include "pm/front_end.h"
+
+int main() {
+    return TrilithMain();
+}

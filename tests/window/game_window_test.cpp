@@ -1,0 +1,242 @@
+// The real trilith program under a private Xvfb, started in an empty folder
+// as a new player would, driven with xdotool and looked at through the X server.
+#include "tests/window/x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int StartMs = 10000;
+constexpr uint32_t PaleGrey = 0xCCCCCC;
+
+// The frame's content on the host: a 1-pixel border round the menu bar (20
+// pixels) and the client.
+constexpr int Border = 1, MenuBar = 20;
+
+class GameWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "trilith-window-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        ASSERT_TRUE(x.Start(1280, 1024));
+        // The program starts in the empty folder, where it keeps its profile.
+        std::filesystem::current_path(folder);
+        std::vector<std::string> env = ProbeEnv();
+        env.push_back("DISPLAY=" + x.Display());
+        env.push_back("WAYLAND_DISPLAY=");
+        const bool started = game.Start({TRILITH_PATH}, env);
+        std::filesystem::current_path(previous);
+        ASSERT_TRUE(started);
+        frame = WaitForWindow("Trilith");
+        ASSERT_NE(frame.id, 0u) << game.Stderr();
+    }
+    void TearDown() override {
+        game.Kill();
+        std::filesystem::remove_all(folder);
+    }
+
+    XWindow WaitForWindow(const std::string& name, int timeoutMs = StartMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            // The frame is shown before it is given its size and place: wait
+            // until two looks agree.
+            for (const XWindow& w : x.TopWindows()) {
+                if (w.name == name && w.viewable && w.width > 1) {
+                    usleep(50000);
+                    const XWindow again = x.FindNamed(name);
+                    if (again.x == w.x && again.y == w.y && again.width == w.width &&
+                        again.height == w.height) {
+                        return again;
+                    }
+                }
+            }
+            usleep(20000);
+        } while (std::chrono::steady_clock::now() < end);
+        return XWindow{};
+    }
+    bool Shown(const std::string& name) {
+        for (const XWindow& w : x.TopWindows()) {
+            if (w.name == name && w.viewable) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Keys(unsigned long window, const std::string& keys) {
+        ASSERT_TRUE(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key " + keys));
+    }
+    // The colour at the centre of well cell (x, y) on the screen.
+    uint32_t CellColour(const Screenshot& shot, int cx, int cy) {
+        const int clientBottom = frame.y + frame.height - Border - 1;
+        return shot.At(frame.x + Border + 20 * cx + 10, clientBottom - (20 * cy + 10));
+    }
+    // The falling piece while the well holds nothing else: its column and
+    // its colours from the top; column -1 when no piece is seen.
+    struct Piece {
+        int column = -1;
+        std::vector<uint32_t> colours;
+        int lowest = 99;
+    };
+    Piece FindPiece(const Screenshot& shot, int width, int height) {
+        Piece piece;
+        for (int cx = 0; cx < width; ++cx) {
+            for (int cy = height - 1; cy >= 0; --cy) {
+                const uint32_t c = CellColour(shot, cx, cy);
+                if (c != PaleGrey) {
+                    piece.column = cx;
+                    piece.colours.push_back(c);
+                    piece.lowest = std::min(piece.lowest, cy);
+                }
+            }
+        }
+        return piece;
+    }
+    std::string Ini() {
+        const std::string out = folder + "/listing.txt";
+        EXPECT_TRUE(x.Run(std::string(TRILITH_INI_PATH) + " " + folder + "/Trilith.INI > " + out));
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Picture(const std::string& name) {
+        std::filesystem::create_directories(TRILITH_PICTURES);
+        x.Run("import -window root -crop 700x600+150+420 " + std::string(TRILITH_PICTURES) + "/" +
+              name + ".png");
+    }
+
+    XSession x;
+    Child game;
+    XWindow frame;
+    std::string folder;
+    std::filesystem::path previous;
+};
+
+TEST_F(GameWindow, ANewPlayersFirstMinute) {
+    // Easy: a 160 x 420 client under the menu bar.
+    EXPECT_EQ(frame.width, 160 + 2 * Border);
+    EXPECT_EQ(frame.height, 420 + MenuBar + 2 * Border);
+    EXPECT_EQ(frame.x, 200);
+    Picture("window-first-start");
+
+    // Each key shows on the screen: the piece moves, cycles, drops.
+    Piece start = FindPiece(x.Shoot(), 8, 20);
+    ASSERT_EQ(start.column, 4);
+    ASSERT_EQ(start.colours.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(Keys(frame.id, "Left"));
+    usleep(150000);
+    EXPECT_EQ(FindPiece(x.Shoot(), 8, 20).column, 3);
+    ASSERT_NO_FATAL_FAILURE(Keys(frame.id, "Right Right"));
+    usleep(150000);
+    const Piece moved = FindPiece(x.Shoot(), 8, 20);
+    EXPECT_EQ(moved.column, 5);
+    ASSERT_NO_FATAL_FAILURE(Keys(frame.id, "Up"));
+    usleep(150000);
+    const Screenshot beforeDrop = x.Shoot();
+    const Piece cycled = FindPiece(beforeDrop, 8, 20);
+    ASSERT_EQ(cycled.colours.size(), 3u);
+    // The bottom jewel goes to the top (unseen when all three are alike).
+    EXPECT_EQ(cycled.colours,
+              (std::vector<uint32_t>{moved.colours[2], moved.colours[0], moved.colours[1]}));
+    ASSERT_NO_FATAL_FAILURE(Keys(frame.id, "space"));
+    usleep(150000);
+    // The drop scores: the status row above the well changes.
+    const Screenshot dropped = x.Shoot();
+    bool rowChanged = false;
+    for (int px = 0; px < 160; ++px) {
+        for (int py = 0; py < 20; ++py) {
+            const int sx = frame.x + Border + px, sy = frame.y + Border + MenuBar + py;
+            rowChanged = rowChanged || dropped.At(sx, sy) != beforeDrop.At(sx, sy);
+        }
+    }
+    EXPECT_TRUE(rowChanged);
+    Picture("window-after-keys");
+
+    // The Game menu with the mouse; Normal, the sixth item, resizes the window.
+    ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(frame.x + 15) + " " +
+                      std::to_string(frame.y + 10) + " click 1"));
+    XWindow pullDown;
+    for (int i = 0; i < 100 && pullDown.id == 0; ++i) {
+        for (const XWindow& w : x.TopWindows()) {
+            if (w.overrideRedirect && w.viewable) {
+                pullDown = w;
+            }
+        }
+        usleep(20000);
+    }
+    ASSERT_NE(pullDown.id, 0u);
+    Picture("window-game-menu");
+    ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(pullDown.x + 40) + " " +
+                      std::to_string(pullDown.y + 144) + " click 1"));
+    XWindow normal;
+    for (int i = 0; i < 100; ++i) {
+        normal = x.FindNamed("Trilith");
+        if (normal.height == 340 + MenuBar + 2 * Border) {
+            break;
+        }
+        usleep(20000);
+    }
+    EXPECT_EQ(normal.height, 340 + MenuBar + 2 * Border);
+    EXPECT_EQ(normal.width, 160 + 2 * Border);
+
+    // The close button's request ends the program normally.
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(game.Wait(StartMs), 0) << game.Stderr();
+    const std::string listing = Ini();
+    EXPECT_NE(listing.find("version 120"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("difficulty 1"), std::string::npos) << listing;
+}
+
+TEST_F(GameWindow, PlayedToTheEndTheNameTypedIsFirstInTheTable) {
+    // Space until the well is full and the name dialog opens.
+    for (int i = 0; i < 200 && !Shown("Congratulations"); ++i) {
+        ASSERT_NO_FATAL_FAILURE(Keys(frame.id, "space"));
+        usleep(100000);
+    }
+    const XWindow dialog = WaitForWindow("Congratulations", 2000);
+    ASSERT_NE(dialog.id, 0u);
+    ASSERT_TRUE(
+        x.Run("xdotool windowfocus --sync " + std::to_string(dialog.id) + " type --delay 30 Ada"));
+    usleep(200000);
+    Picture("window-name-dialog");
+    ASSERT_NO_FATAL_FAILURE(Keys(dialog.id, "Return"));
+    const XWindow table = WaitForWindow("High Scores", 2000);
+    ASSERT_NE(table.id, 0u);
+    Picture("window-high-scores");
+    ASSERT_NO_FATAL_FAILURE(Keys(table.id, "Return"));
+    for (int i = 0; i < 100 && Shown("High Scores"); ++i) {
+        usleep(20000);
+    }
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(game.Wait(StartMs), 0) << game.Stderr();
+
+    // Rank 0 of the Easy table holds the name.
+    std::istringstream lines(Ini());
+    std::string line;
+    bool inEasy = false, found = false;
+    while (std::getline(lines, line)) {
+        inEasy = inEasy || line.find("(Easy)") != std::string::npos;
+        std::istringstream fields(line);
+        std::string rank, name;
+        if (inEasy && fields >> rank >> name && rank == "0") {
+            EXPECT_EQ(name, "Ada") << line;
+            found = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+} // namespace
