@@ -39,6 +39,9 @@ class Context:
     async def open(self, page_folder):
         page = await self.browser.new_page(self.context)
         self.pages.append(page)
+        # Room for the tallest frame and its dialogs.
+        await page.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
+                        deviceScaleFactor=1, mobile=False)
         await page.navigate(self.url + page_folder + "/index.html")
         await browser.install_helpers(page)
         return page
