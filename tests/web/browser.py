@@ -140,16 +140,16 @@ class Browser:
         return page
 
     def cpu_seconds(self):
-        """CPU time of the browser and all its processes so far."""
-        total = 0
+        """CPU time so far of each process of the browser, by process id."""
+        times = {}
         ticks = os.sysconf("SC_CLK_TCK")
         for pid in [self.process.pid] + descendants(self.process.pid):
             try:
                 fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
-                total += (int(fields[11]) + int(fields[12])) / ticks
+                times[pid] = (int(fields[11]) + int(fields[12])) / ticks
             except (OSError, IndexError, ValueError):
                 pass
-        return total
+        return times
 
     async def close(self):
         try:
@@ -163,6 +163,12 @@ class Browser:
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def cpu_between(before, after):
+    """CPU seconds that the browser's processes took between two samples of
+    cpu_seconds; a process that ended in between is left out."""
+    return sum(t - before.get(pid, 0) for pid, t in after.items())
 
 
 def descendants(pid):

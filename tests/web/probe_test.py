@@ -247,3 +247,12 @@ async def exit_ends_the_program_and_says_so(ctx):
     await page.key("Enter")
     await page.wait_for("document.body.dataset.ended == '0'", what="the program's end")
     assert await page.evaluate("trilithTest.windows().length") == 0
+
+
+@test
+async def the_close_button_of_the_title_strip_closes_the_window(ctx):
+    page = await open_probe(ctx)
+    box = await page.evaluate("document.querySelector('.window.decorated .close')"
+                              ".getBoundingClientRect().toJSON()")
+    await page.click(box["left"] + box["width"] / 2, box["top"] + box["height"] / 2)
+    await page.wait_for("document.body.dataset.ended == '0'", what="the program's end")
