@@ -9,10 +9,12 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
 import threading
 import time
+import urllib.request
 
 import websockets
 
@@ -54,6 +56,19 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
 
+def free_port():
+    """A port of PORTS that nothing listens on now, for the browser's
+    DevTools server."""
+    for port in PORTS:
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+                return port
+            except OSError:
+                continue
+    raise RuntimeError("no free port in 18080-18089")
+
+
 def find_chromium():
     """The browser named by TRILITH_CHROMIUM, else chromium on PATH."""
     path = os.environ.get("TRILITH_CHROMIUM") or shutil.which("chromium") \
@@ -72,27 +87,33 @@ class Browser:
 
     async def start(self):
         self.folder = tempfile.mkdtemp(prefix="trilith-chromium-")
+        port = free_port()
         args = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-                "--user-data-dir=" + self.folder, "--remote-debugging-port=0", "about:blank"]
+                "--user-data-dir=" + self.folder, "--remote-debugging-address=127.0.0.1",
+                "--remote-debugging-port=%d" % port, "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to start as root without it
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.folder, "DevToolsActivePort")
+        # The DevTools server says where the browser's socket is.
+        address = None
         deadline = time.monotonic() + 30
-        while True:
-            if os.path.exists(port_file):
-                lines = open(port_file).read().split("\n")
-                if len(lines) >= 2 and lines[1]:
-                    break
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("chromium did not start")
-            await asyncio.sleep(0.05)
-        self.socket = await websockets.connect(
-            "ws://127.0.0.1:%s%s" % (lines[0], lines[1]), max_size=None, ping_interval=None)
+        while address is None:
+            try:
+                with urllib.request.urlopen("http://127.0.0.1:%d/json/version" % port,
+                                            timeout=2) as reply:
+                    address = json.load(reply)["webSocketDebuggerUrl"]
+            except (OSError, ValueError, KeyError):
+                if self.process.poll() is not None or time.monotonic() > deadline:
+                    self.process.kill()
+                    self.process.wait()
+                    shutil.rmtree(self.folder, ignore_errors=True)
+                    raise RuntimeError("chromium did not start")
+                await asyncio.sleep(0.05)
+        self.socket = await websockets.connect(address, max_size=None, ping_interval=None)
         self.next_id = 0
         self.waiting = {}
         self.listeners = []  # (sessionId, callback(method, params))
