@@ -31,9 +31,9 @@ void Dump(const PmFont* font) {
     WriteInt(m.descent);
     WriteInt(m.height);
     WriteInt(m.averageCharWidth);
-    // Every character alone, then a line of them overlapping their
-    // neighbours, on a ground that shows the blending; the clip cuts the
-    // last line in half.
+    // Every character alone, then lines of them overlapping their
+    // neighbours, on a ground that shows the blending, cut by the buffer's
+    // edges and by a clip.
     std::vector<uint32_t> cell(64 * 48);
     PixelBuffer one{cell.data(), 64, 48, 64};
     for (int c = 0; c < 256; ++c) {
@@ -56,6 +56,10 @@ void Dump(const PmFont* font) {
                0x00000080);
     PmDrawText(buffer, PixelRect{10, 30, 300, 55}, font, 5, 50, line, int(std::strlen(line)),
                0x00800000);
+    PmDrawText(buffer, PixelRect{0, 0, Width, Height}, font, 200, 6, line, int(std::strlen(line)),
+               0x00008000);
+    PmDrawText(buffer, PixelRect{0, 0, Width, Height}, font, 100, Height - 2, line,
+               int(std::strlen(line)), 0x00404040);
     Write(pixels.data(), pixels.size() * sizeof pixels[0]);
 }
 

@@ -1,9 +1,9 @@
 // Writes the C++ source of baked glyph tables (pm/platform/text/text_baked.h) for
-// the system font, every font that the program's dialog templates name and
-// any more named on the command line, each drawn glyph by glyph through the
-// layer's own FreeType text code, so that baked text looks the same.
+// the system font and every font that the program's dialog templates name,
+// each drawn glyph by glyph through the layer's own FreeType text code, so
+// that baked text looks the same.
 //
-//   glyph-bake OUT.cpp [POINTS.FACE...]
+//   glyph-bake OUT.cpp
 #include "pm/platform/resources.h"
 #include "pm/platform/text/text.h"
 #include "resources/resources.h"
@@ -76,8 +76,8 @@ std::string Quoted(const char* text) {
 }
 
 // The system font (menus, dialog units), then the fonts of the dialog
-// templates, then the extra ones, each once.
-std::vector<std::string> FontNames(int extraCount, char** extra) {
+// templates, each once.
+std::vector<std::string> FontNames() {
     std::vector<std::string> names{"10.Helv"};
     auto add = [&names](const char* name) {
         if (std::find(names.begin(), names.end(), name) == names.end()) {
@@ -93,20 +93,17 @@ std::vector<std::string> FontNames(int extraCount, char** extra) {
             }
         }
     }
-    for (int i = 0; i < extraCount; ++i) {
-        add(extra[i]);
-    }
     return names;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: glyph-bake OUT.cpp [POINTS.FACE...]\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: glyph-bake OUT.cpp\n");
         return 2;
     }
-    const std::vector<std::string> names = FontNames(argc - 2, argv + 2);
+    const std::vector<std::string> names = FontNames();
     std::string fonts, coverage;
     std::vector<std::pair<int, int>> baked; // (monospace, points): a face and size once
     for (size_t i = 0; i < names.size(); ++i) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kSystemPoints = 10;
+constexpr int kSystemPoints = 10; // as the FreeType text's system font
 
 const PmFont* Find(int monospace, int points) {
     for (int i = 0; i < PmBakedFontCount; ++i) {
@@ -42,8 +42,7 @@ uint32_t Blend(uint32_t ground, uint32_t colour, int coverage) {
 } // namespace
 
 const PmFont* PmSystemFont() {
-    const PmFont* font = Find(0, kSystemPoints);
-    return font != nullptr || PmBakedFontCount == 0 ? font : &PmBakedFonts[0];
+    return Find(0, kSystemPoints); // always baked
 }
 
 const PmFont* PmOpenFont(const char* fontNameSize) {
