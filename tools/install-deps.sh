@@ -9,7 +9,9 @@ packages=(cmake g++ make pkg-config git
           libsdl2-dev libx11-dev
           python3 # bench/game-idle writes its profiles with it
           # the window tests: an X server, input, screenshots, keyboard layouts
-          xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
+          xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick
+          # the installed game: validators, the manual page, the Debian package
+          desktop-file-utils appstream groff-base dpkg-dev)
 if [ "${1:-}" = "--ci" ]; then
     # Fuzzing needs clang with its libFuzzer runtime.
     packages+=(clang libclang-rt-14-dev)

@@ -58,6 +58,10 @@ TEST(DialogFocus, ArrowsStayInsideTheGroup) {
         EXPECT_EQ(PmNextGroupItem(items, 5, c.current, c.forward), c.expected)
             << c.current << " " << c.forward;
     }
+    // The first control starts a group even without WS_GROUP.
+    const DialogItem ungrouped[] = {{Tab, 1}, {0, 1}, {Tab | Group, 1}};
+    EXPECT_EQ(PmNextGroupItem(ungrouped, 3, 1, 1), 0);
+    EXPECT_EQ(PmNextGroupItem(ungrouped, 3, 0, 0), 1);
     // In the name dialog the button's group starts at the entry field.
     EXPECT_EQ(PmNextGroupItem(NameDialog, 5, 4, 1), 3);
     // A control alone in its group keeps the focus; without a current

@@ -58,6 +58,7 @@ struct Shot {
         bool isStatic;
         std::string text;
         const PmFont* font;
+        int ink; // pixels shown in it that are not the dialog's ground
     };
     std::vector<Control> controls;
 };
@@ -87,12 +88,19 @@ Shot RenderDialog(HWND owner, ULONG dialogId, const char* png) {
             font[n] = '\0';
             RECTL rect;
             WinQueryWindowRect(child, &rect);
+            int ink = 0;
+            for (LONG y = 0; y < rect.yTop; ++y) {
+                for (LONG x = 0; x < rect.xRight; ++x) {
+                    ink += HeadlessPixel(child, x, y) != 0xCCCCCC;
+                }
+            }
             WinMapWindowPoints(child, dialog, (PPOINTL)&rect, 2);
             char className[16];
             WinQueryClassName(child, sizeof className, className);
-            shot.controls.push_back(
-                {WinQueryWindowUShort(child, QWS_ID), rect, WinQueryWindowULong(child, QWL_STYLE),
-                 std::strcmp(className, "#5") == 0, text, n ? PmOpenFont(font) : PmSystemFont()});
+            shot.controls.push_back({WinQueryWindowUShort(child, QWS_ID), rect,
+                                     WinQueryWindowULong(child, QWL_STYLE),
+                                     std::strcmp(className, "#5") == 0, text,
+                                     n ? PmOpenFont(font) : PmSystemFont(), ink});
         }
         shot.written = HeadlessWritePng(dialog, png);
         WinDismissDlg(dialog, DID_OK);
@@ -170,6 +178,8 @@ TEST_F(DialogLook, TheProgramsDialogsAreTidy) {
                           a.rect.xRight - a.rect.xLeft)
                     << a.text;
                 EXPECT_LE(m.height, a.rect.yTop - a.rect.yBottom) << a.text;
+                // Shown, not painted over by a neighbour such as a group box.
+                EXPECT_GT(a.ink, 0) << a.text;
             }
         }
     }

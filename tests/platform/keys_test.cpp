@@ -123,6 +123,16 @@ TEST_F(Keys, ModifiersAndLoneAlt) {
                            }))
             << "scan " << int{m.ctrlScan};
     }
+    // The right Alt key is Alt too; AltGr is not, since it types.
+    for (auto [key, alt] : {std::pair{PmKeyRightAlt, true}, std::pair{PmKeyAltGr, false}}) {
+        HeadlessKey(0, key, PmEventKeyDown);
+        HeadlessPress(0, PmKeyX);
+        HeadlessKey(0, key, PmEventKeyUp);
+        std::vector<CharMessage> typed = Chars();
+        ASSERT_EQ(typed.size(), 4u) << "key " << key;
+        EXPECT_EQ(typed[1], (CharMessage{(USHORT)(Char | (alt ? KC_ALT : 0)), 1, 0x2D, 'x', 0}))
+            << "key " << key;
+    }
     // Each Shift key is its own: letting go of one leaves the other down.
     HeadlessKey(0, PmKeyLeftShift, PmEventKeyDown);
     HeadlessPress(0, PmKeyRightShift);

@@ -698,6 +698,22 @@ TEST_F(MenuWindows, PictureOfTheGamePullDown) {
     WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_PAUSE, TRUE), MPFROMP(&pause));
     EXPECT_EQ(HeadlessPixel(game, pause.xLeft, pause.yBottom), kMenuHighlight);
     EXPECT_EQ(HeadlessPixel(game, pause.xRight - 1, pause.yTop - 1), kMenuHighlight);
+    // A raised edge on every side: lit above and left, dark and then shaded
+    // below and right.
+    RECTL r;
+    WinQueryWindowRect(game, &r);
+    const LONG mx = r.xRight / 2, my = r.yTop / 2;
+    struct Probe {
+        LONG x, y;
+        uint32_t rgb;
+    };
+    for (const Probe& p : {Probe{mx, r.yTop - 1, kMenuLight}, Probe{0, my, kMenuLight},
+                           Probe{mx, 0, kMenuDark}, Probe{r.xRight - 1, my, kMenuDark},
+                           Probe{mx, 1, kMenuShadow}, Probe{r.xRight - 2, my, kMenuShadow},
+                           Probe{mx, 2, kMenuGround}, Probe{r.xRight - 3, my, kMenuGround},
+                           Probe{r.xRight - 1, 1, kMenuDark}, Probe{1, r.yTop - 2, kMenuGround}}) {
+        EXPECT_EQ(HeadlessPixel(game, p.x, p.y), p.rgb) << p.x << "," << p.y;
+    }
     const std::string path =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "menu-game.png").string();
     EXPECT_TRUE(WriteScreenPng(path)) << path;

@@ -39,7 +39,26 @@ const MenuItemTemplate BarItems[] = {
     {IdHelp, MIS_TEXT | MIS_SUBMENU, 0, "~Help", &HelpMenu},
 };
 const MenuTemplate Bar = {437, BarItems, 2};
-const ResourceEntry Resources[] = {{RT_MENU, MenuId, &Bar}};
+constexpr ULONG AboutId = 2;
+const ControlTemplate AboutControls[] = {
+    {WC_STATIC, "A probe of the SDL host.", WS_VISIBLE | SS_TEXT, 8, 26, 120, 8, 10, nullptr, -1},
+    {WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 45, 6, 40, 14, DID_OK,
+     nullptr, -1},
+};
+const DialogTemplate About = {
+    437,
+    AboutId,
+    "About Probe",
+    WS_VISIBLE | FS_DLGBORDER,
+    FCF_TITLEBAR | FCF_SYSMENU,
+    20,
+    40,
+    136,
+    44,
+    AboutControls,
+    2,
+};
+const ResourceEntry Resources[] = {{RT_MENU, MenuId, &Bar}, {RT_DIALOG, AboutId, &About}};
 
 struct Options {
     bool tick = false;
@@ -155,7 +174,19 @@ void GamepadStep(int step) {
         case 24:
             press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
             break; // held 600 ms
+        case 25:   // unplugged: the host lets go of it
+            SDL_JoystickClose(pad);
+            SDL_JoystickDetachVirtual(0);
+            pad = nullptr;
+            break;
+        case 27: // and plugged in again, with Left pressed at once
+            pad = AttachPad();
+            press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+            break;
         case 28:
+            press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+            break;
+        case 30:
             Say("gamepad-done");
             WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
             break;
@@ -216,6 +247,11 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_COMMAND:
             Say("command %u", (unsigned)SHORT1FROMMP(mp1));
+            if (SHORT1FROMMP(mp1) == IdAbout) {
+                const ULONG result =
+                    WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, AboutId, nullptr);
+                Say("dialog %u", (unsigned)result);
+            }
             return MRFROMLONG(0);
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -254,7 +290,7 @@ int main(int argc, char** argv) {
         SDL_InitSubSystem(SDL_INIT_JOYSTICK);
         pad = AttachPad();
     }
-    PmSetModuleResources(Resources, 1);
+    PmSetModuleResources(Resources, 2);
     hab = WinInitialize(0);
     if (hab == NULLHANDLE) {
         PERRINFO info = WinGetErrorInfo(NULLHANDLE);

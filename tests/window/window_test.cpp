@@ -28,7 +28,7 @@ constexpr unsigned KcChar = 0x01, KcVirtualKey = 0x02, KcAlt = 0x20, KcKeyUp = 0
                    KcPrevDown = 0x80;
 constexpr unsigned VkNewline = 0x08, VkEsc = 0x0F, VkSpace = 0x10, VkLeft = 0x15, VkUp = 0x16,
                    VkRight = 0x17, VkDown = 0x18, VkEnter = 0x1E;
-constexpr unsigned CommandPause = 102;
+constexpr unsigned CommandPause = 102, CommandAbout = 111;
 
 // A screen point of client pixel (x, y up from the client's lower left).
 struct Point {
@@ -147,6 +147,10 @@ TEST_F(WindowTest, KeysArriveAsTheirCharacters) {
         {"Down", VkDown, 0, 0x66},
         {"space", VkSpace, ' ', 0x39},
         {"a", 0, 'a', 0x1E},
+        {"z", 0, 'z', 0x2C},
+        {"1", 0, '1', 0x02},
+        {"0", 0, '0', 0x0B},
+        {"F10", 0x29, 0, 0x44},
     };
     std::string keys;
     for (const Case& c : cases) {
@@ -200,8 +204,12 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
 TEST_F(WindowTest, AClickOnTheMenuBarOpensThePullDownAndAnItemSendsItsCommand) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(PullDown(0).id, 0u) << "pull-downs are hidden until opened";
-    Click(GameItem(1));
+    // It opens on the press, before the button comes up.
+    const Point game = GameItem(1);
+    ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(game.x) + " " +
+                      std::to_string(game.y) + " mousedown 1"));
     const XWindow pullDown = PullDown();
+    ASSERT_TRUE(x.Run("xdotool mouseup 1"));
     ASSERT_NE(pullDown.id, 0u);
     // Below its bar item, inside the frame's width, and on the screen too.
     EXPECT_GE(pullDown.y, ContentY + 10);
@@ -212,6 +220,38 @@ TEST_F(WindowTest, AClickOnTheMenuBarOpensThePullDownAndAnItemSendsItsCommand) {
     Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height * 7 / 10});
     EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandPause));
     EXPECT_TRUE(PullDownCloses(2000));
+}
+
+// About in the Help menu opens a dialog: a window of its own that belongs to
+// the frame; Esc dismisses it, and the frame goes on.
+TEST_F(WindowTest, ADialogBelongsToItsFrameAndGoesWhenDismissed) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    Click(Point{ContentX + 75, ContentY + 10}); // Help
+    const XWindow pullDown = PullDown();
+    ASSERT_NE(pullDown.id, 0u);
+    Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height / 2}); // About
+    EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandAbout));
+    XWindow dialog;
+    for (int i = 0; i < 100 && !dialog.viewable; ++i) {
+        usleep(20000);
+        dialog = x.FindNamed("About Probe");
+    }
+    ASSERT_TRUE(dialog.viewable);
+    EXPECT_FALSE(dialog.overrideRedirect);
+    EXPECT_EQ(dialog.transientFor, frame.id);
+    ASSERT_TRUE(x.Run("xdotool key Escape"));
+    EXPECT_EQ(probe.Expect("dialog", 2000), "dialog 2"); // DID_CANCEL
+    EXPECT_FALSE(x.FindNamed("About Probe").viewable);
+    EXPECT_TRUE(x.FindNamed(Title).viewable);
+    // A window manager gives the keyboard back to the frame; here we do.
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    ASSERT_TRUE(x.Run("xdotool key Left"));
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    ASSERT_FALSE(downs.empty());
+    EXPECT_EQ(downs.back().vk, VkLeft);
 }
 
 TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramClosesThePullDown) {
@@ -293,9 +333,10 @@ TEST_F(WindowTest, TheGamepadsButtonsArriveAsKeysWithRepeat) {
                 pressed.push_back(c.vk);
             }
         }
-        // Left, bottom, top, Start, right face button, then Right held.
+        // Left, bottom, top, Start, right face button, then Right held; then
+        // unplugged and plugged in again, Left.
         EXPECT_EQ(pressed,
-                  (std::vector<unsigned>{VkLeft, VkDown, VkUp, VkNewline, VkEsc, VkRight}));
+                  (std::vector<unsigned>{VkLeft, VkDown, VkUp, VkNewline, VkEsc, VkRight, VkLeft}));
         // Held 600 ms: the first repeat after 250 ms, then about 30 a second.
         EXPECT_GE(repeats, 7);
         EXPECT_LE(repeats, 14);

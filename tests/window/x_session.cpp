@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
@@ -267,6 +268,10 @@ std::vector<XWindow> XSession::TopWindows() {
             w.height = a.height;
             w.viewable = a.map_state == IsViewable;
             w.overrideRedirect = a.override_redirect;
+            Window owner = 0;
+            if (XGetTransientForHint(d, children[i], &owner)) {
+                w.transientFor = owner;
+            }
             list.push_back(w);
         }
         XFree(children);

@@ -47,6 +47,7 @@ struct XWindow {
     int x = 0, y = 0, width = 0, height = 0;
     bool viewable = false;
     bool overrideRedirect = false;
+    unsigned long transientFor = 0; // the window it belongs to, for the window manager
 };
 
 class XSession {

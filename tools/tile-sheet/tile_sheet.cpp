@@ -4,8 +4,7 @@
 //
 //   tile-sheet docs/tiles.png
 #include "resources/tables.h"
-
-#include <png.h>
+#include "tools/png/png_file.h"
 
 #include <cstdio>
 #include <vector>
@@ -35,34 +34,7 @@ class Sheet {
     }
 
     bool Write(const char* path) const {
-        FILE* file = std::fopen(path, "wb");
-        if (file == nullptr) {
-            return false;
-        }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        // Allocated before setjmp, so that a longjmp from libpng skips no destructor.
-        std::vector<png_byte> row(size_t(width_) * 3);
-        bool written = false;
-        if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-            png_init_io(png, file);
-            png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            png_write_info(png, info);
-            for (int y = 0; y < height_; ++y) {
-                for (int x = 0; x < width_; ++x) {
-                    uint32_t rgb = pixels_[size_t(y) * width_ + x];
-                    row[size_t(x) * 3 + 0] = png_byte(rgb >> 16);
-                    row[size_t(x) * 3 + 1] = png_byte(rgb >> 8);
-                    row[size_t(x) * 3 + 2] = png_byte(rgb);
-                }
-                png_write_row(png, row.data());
-            }
-            png_write_end(png, nullptr);
-            written = true;
-        }
-        png_destroy_write_struct(&png, &info);
-        return std::fclose(file) == 0 && written;
+        return WritePngFile(path, width_, height_, pixels_.data());
     }
 
   private:

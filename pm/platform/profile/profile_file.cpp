@@ -173,7 +173,7 @@ bool ReplaceFile(int linkDirectory, const std::string& linkName,
         return false;
     const int directory = target.Directory();
     const std::string& name = target.Name();
-    struct stat old;
+    struct stat old {};
     bool keepMode = fstatat(directory, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
     std::string tempName;
     int fd = CreateUnique(directory, name, tempName);

@@ -33,6 +33,10 @@ constexpr uint32_t GamepadSliceMs = 10;
 // A focus change between two of our windows comes as a loss and a gain,
 // which SDL may deliver apart: look again after this long.
 constexpr uint32_t FocusSettleMs = 30;
+// SDL holds back a focus change on X11 for 200 ms and hands it out only when
+// it next reads: after the window system has sent something, read again
+// after this long.
+constexpr uint32_t HeldFocusMs = 250;
 
 std::vector<std::unique_ptr<Window>> windows;
 char typed[PmKeyCount]
@@ -46,6 +50,7 @@ int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
 Display* x11 = nullptr;
 int x11Fd = -1;
 uint32_t focusCheckAt = UINT32_MAX;
+uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
 
 Window* Find(int id) {
@@ -115,6 +120,7 @@ int Start() {
     SdlX11Open();
     ChooseScale();
     focusCheckAt = UINT32_MAX;
+    readAgainAt = UINT32_MAX;
     focusLost = false;
     return 1;
 }
@@ -478,6 +484,10 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
         }
         uint32_t wake = Earliest(deadline, SdlGamepadRepeatDue(), now);
         wake = Earliest(wake, focusCheckAt, now);
+        if (readAgainAt != UINT32_MAX && (int32_t)(now - readAgainAt) >= 0) {
+            readAgainAt = UINT32_MAX; // this round has read
+        }
+        wake = Earliest(wake, readAgainAt, now);
         wake = Earliest(wake, SdlToneCheckDue(), now);
         if (SdlGamepadOpen()) {
             wake = Earliest(wake, now + GamepadSliceMs, now);
@@ -488,7 +498,9 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
             // wakes itself through one of our windows, and a window destroyed
             // just then makes the server answer with an error.
             pollfd p{x11Fd, POLLIN, 0};
-            poll(&p, 1, timeout);
+            if (poll(&p, 1, timeout) > 0) {
+                readAgainAt = SDL_GetTicks() + HeldFocusMs;
+            }
             continue; // the next round reads what came
         }
         SDL_Event e;

@@ -1,0 +1,173 @@
+// Plays the game on the headless host and writes the README's pictures of
+// it into a folder: a game in play on each difficulty, the pause banner, the
+// High Scores dialog after three games, and GAME OVER. The headless host's
+// clock and calendar are virtual, so every run makes the same pictures.
+//
+//   readme-pictures docs
+#include "pm/front_end.h"
+#include "pm/platform/driver/headless/headless.h"
+#include "resources/resource_ids.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> action;
+};
+
+std::vector<Step> steps;
+size_t next = 0;
+uint32_t lastStepAt = 0;
+HWND frame = NULLHANDLE;
+std::filesystem::path folder;
+int failures = 0;
+
+void Then(std::function<bool()> ready, std::function<void()> action) {
+    steps.push_back({std::move(ready), std::move(action)});
+}
+
+std::function<bool()> After(uint32_t ms) {
+    return [ms] { return HeadlessNow() >= lastStepAt + ms; };
+}
+
+bool Visible(const char* title) {
+    for (const HeadlessWindow& w : HeadlessWindows())
+        if (w.visible && w.title == title)
+            return true;
+    return false;
+}
+
+std::function<bool()> Showing(const char* title) {
+    return [title] { return Visible(title); };
+}
+
+void Press(PmHostKey key) {
+    HeadlessPress(HeadlessNow(), key);
+}
+
+void Command(USHORT id) {
+    WinPostMsg(WinWindowFromID(frame, FID_CLIENT), WM_COMMAND, MPFROM2SHORT(id, 0), 0);
+}
+
+void Shot(const char* name) {
+    std::string path = (folder / name).string();
+    if (!HeadlessWriteScreenPng(path.c_str())) {
+        std::fprintf(stderr, "readme-pictures: cannot write %s\n", path.c_str());
+        ++failures;
+    }
+}
+
+// A few pieces played with some thought: each one moved to a column of its
+// own, now and then cycled, then dropped.
+void PlayPieces(int count) {
+    static const int Moves[] = {-3, 2, -1, 3, 0, -2, 1, -3, 2, 0, -1, 3};
+    for (int i = 0; i < count; ++i) {
+        Then(After(300), [i] {
+            const int move = Moves[i % 12];
+            uint32_t at = HeadlessNow();
+            for (int k = 0; k < (move < 0 ? -move : move); ++k)
+                HeadlessPress(at += 20, move < 0 ? PmKeyLeft : PmKeyRight);
+            if (i % 3 == 1)
+                HeadlessPress(at += 20, PmKeyUp);
+            HeadlessPress(at + 20, PmKeyDown);
+        });
+    }
+}
+
+// Drops pieces where they come until the name dialog asks for a name, then
+// gives it and waits for the table.
+void PlayToTheEnd(const char* name) {
+    for (int i = 0; i < 60; ++i)
+        Then(After(100), [] {
+            if (!Visible("Congratulations"))
+                Press(PmKeySpace);
+        });
+    Then(Showing("Congratulations"), [name] {
+        HeadlessType(HeadlessNow(), name);
+        HeadlessPress(HeadlessNow() + 20, PmKeyReturn);
+    });
+    Then(Showing("High Scores"), [] {});
+}
+
+void Script() {
+    // The first start is on Easy.
+    Then(After(0), [] { frame = WinQueryActiveWindow(HWND_DESKTOP); });
+    PlayPieces(10);
+    Then(After(2500), [] { Shot("screenshot-easy.png"); });
+
+    Then(After(0), [] { Command(IDM_NORMAL); });
+    PlayPieces(9);
+    Then(After(2000), [] { Shot("screenshot-normal.png"); });
+    Then(After(0), [] { Press(PmKeyReturn); });
+    Then(After(200), [] { Shot("screenshot-paused.png"); });
+    Then(After(0), [] { Press(PmKeyReturn); });
+
+    Then(After(0), [] { Command(IDM_HARD); });
+    PlayPieces(8);
+    Then(After(1500), [] { Shot("screenshot-hard.png"); });
+
+    // Three games on Hard, so that the table has more than one name in it.
+    PlayToTheEnd("Ann");
+    Then(After(100), [] { Press(PmKeyReturn); });
+    Then(After(300), [] { Press(PmKeyReturn); });
+    PlayPieces(6);
+    PlayToTheEnd("Bob");
+    Then(After(100), [] { Press(PmKeyReturn); });
+    Then(After(300), [] { Press(PmKeyReturn); });
+    PlayPieces(12);
+    PlayToTheEnd("Cleo");
+    Then(After(300), [] { Shot("screenshot-highscores.png"); });
+    Then(After(0), [] { Press(PmKeyReturn); });
+    Then(After(500), [] { Shot("screenshot-gameover.png"); });
+    Then(After(0), [] { Command(IDM_EXIT); });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::error_code error;
+    folder = std::filesystem::absolute(argv[1], error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "%s: not a folder: %s\n", argv[0], argv[1]);
+        return 2;
+    }
+    // A first start: no profile yet, in a folder of its own.
+    std::string work = (std::filesystem::temp_directory_path() / "readme-pictures-XXXXXX").string();
+    if (mkdtemp(work.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    std::filesystem::current_path(work);
+
+    Script();
+    HeadlessReset();
+    HeadlessOnWait([] {
+        if (next < steps.size() && steps[next].ready()) {
+            lastStepAt = HeadlessNow();
+            steps[next++].action();
+        }
+    });
+    int status = TrilithMain();
+
+    std::filesystem::current_path(folder);
+    std::filesystem::remove_all(work);
+    if (next < steps.size()) {
+        std::fprintf(stderr, "%s: the game ended at step %zu of %zu\n", argv[0], next,
+                     steps.size());
+        return 1;
+    }
+    return status == 0 && failures == 0 ? 0 : 1;
+}
