@@ -93,6 +93,7 @@ async def a_click_arrives_at_the_client_point_under_the_pointer(ctx):
     await page.click(w["left"] + x, w["top"] + y)
     await wait_title(page, "Probe click 110 70")
     await wait_cell(page, 5, 3, BLUE)
+    await page.screenshot(os.path.join(ctx.shots, "probe-ratio-1.5.png"))
     await wait_cell(page, 0, 0, GROUND)
 
 
@@ -256,3 +257,35 @@ async def the_close_button_of_the_title_strip_closes_the_window(ctx):
                               ".getBoundingClientRect().toJSON()")
     await page.click(box["left"] + box["width"] / 2, box["top"] + box["height"] / 2)
     await page.wait_for("document.body.dataset.ended == '0'", what="the program's end")
+
+
+@test
+async def a_held_key_acts_again_with_each_repeat(ctx):
+    page = await open_probe(ctx)
+    key, code, vk, _ = ("ArrowRight", "ArrowRight", 39, "")
+    for repeat in (False, True, True):
+        await page.call("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=code,
+                        windowsVirtualKeyCode=vk, autoRepeat=repeat)
+    await page.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+                    windowsVirtualKeyCode=vk)
+    await wait_cell(page, 3, 0, BLUE)
+
+
+@test
+async def on_a_screen_of_one_and_a_half_device_pixels_a_pixel_covers_two(ctx):
+    page = await ctx.open("probe")
+    await page.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
+                    deviceScaleFactor=1.5, mobile=False)
+    await page.reload()
+    await page.evaluate(HELPERS)
+    await page.wait_for("trilithTest.windows().length == 1", what="the probe's window")
+    await wait_cell(page, 0, 0, BLUE)
+    box = await page.evaluate("document.querySelector('.window canvas.content')"
+                              ".getBoundingClientRect().toJSON()")
+    # Two device pixels a pixel: 4/3 of a CSS pixel at this ratio.
+    assert abs(box["width"] - (WIDTH + 2 * BORDER) * 4 / 3) < 0.01, box
+    x, y = cell_pixel(5, 3)
+    await page.click(box["left"] + (x + 0.5) * 4 / 3, box["top"] + (y + 0.5) * 4 / 3)
+    await wait_title(page, "Probe click 110 70")
+    await wait_cell(page, 5, 3, BLUE)
+    await page.screenshot(os.path.join(ctx.shots, "probe-ratio-1.5.png"))
