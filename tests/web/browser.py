@@ -188,19 +188,41 @@ class Browser:
 
 def cpu_between(before, after):
     """CPU seconds that the browser's processes took between two samples of
-    cpu_seconds; a process that ended in between is left out."""
-    return sum(t - before.get(pid, 0) for pid, t in after.items())
+    cpu_seconds, by kind of process (renderer, gpu-process, browser, ...);
+    a process that ended in between is left out."""
+    kinds = {}
+    for pid, t in after.items():
+        kind = process_kind(pid)
+        kinds[kind] = kinds.get(kind, 0) + t - before.get(pid, 0)
+    return kinds
+
+
+def process_kind(pid):
+    # Chromium rewrites the command lines of its children as one string.
+    try:
+        words = open("/proc/%d/cmdline" % pid).read().replace("\0", " ").split()
+    except OSError:
+        return "ended"
+    kinds = [w[len("--type="):] for w in words if w.startswith("--type=")]
+    return kinds[0] if kinds else "browser"
 
 
 def descendants(pid):
-    children = []
-    try:
-        for task in os.listdir("/proc/%d/task" % pid):
-            with open("/proc/%d/task/%s/children" % (pid, task)) as f:
-                children += [int(c) for c in f.read().split()]
-    except OSError:
-        return []
-    return children + [d for c in children for d in descendants(c)]
+    """Every process below pid, from the parents that /proc gives."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                fields = open("/proc/%s/stat" % entry).read().rsplit(")", 1)[1].split()
+                parents[int(entry)] = int(fields[1])
+            except (OSError, IndexError, ValueError):
+                pass
+    found, frontier = [], [pid]
+    while frontier:
+        children = [c for c, p in parents.items() if p in frontier]
+        found += children
+        frontier = children
+    return found
 
 
 # Key specs for Input.dispatchKeyEvent: key, code, Windows virtual key, text.
