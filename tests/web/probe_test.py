@@ -289,3 +289,11 @@ async def on_a_screen_of_one_and_a_half_device_pixels_a_pixel_covers_two(ctx):
     await wait_title(page, "Probe click 110 70")
     await wait_cell(page, 5, 3, BLUE)
     await page.screenshot(os.path.join(ctx.shots, "probe-ratio-1.5.png"))
+
+
+@test
+async def a_save_that_the_browser_cannot_store_fails(ctx):
+    page = await open_probe(ctx)
+    await page.evaluate("Module.profileFolder.db.close()")  # no transaction can start now
+    await page.type("s")
+    await wait_title(page, "Probe failed 1")
