@@ -163,8 +163,7 @@ async def the_game_menu_opens_by_click_and_by_f10_and_normal_resizes_the_frame(c
     await page.key("Escape")
     await page.key("F10")
     await page.key("Down")
-    pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
-                                    "trilithTest.windows()[1]", what="the pull-down by F10")
+    await page.wait_for("trilithTest.windows().length == 2", what="the pull-down by F10")
     await page.screenshot(os.path.join(ctx.shots, "game-menu.png"))
     # New, Level, Pause, Sound, Easy, Normal: five steps down.
     for _ in range(5):

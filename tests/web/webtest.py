@@ -57,9 +57,8 @@ async def run(build, names):
     # The test modules register with this file as the module webtest, which
     # is not __main__ when the file runs as a script.
     import webtest
+    import game_test  # noqa: F401
     import probe_test  # noqa: F401
-    if os.path.exists(os.path.join(build, "page", "index.html")):
-        import game_test  # noqa: F401
     shots = os.path.join(build, "screenshots")
     os.makedirs(shots, exist_ok=True)
     server = browser.Server(build)
