@@ -441,6 +441,20 @@ TEST_F(MenuWindows, KeysChooseAndGiveTheFocusBack) {
     }
 }
 
+// Only a lone Alt leaves menu mode: letting go of Alt after Alt with a
+// letter leaves the menu open.
+TEST_F(MenuWindows, AltWithAMnemonicKeepsTheMenuOpen) {
+    HeadlessPress(100, PmKeyF10);
+    HeadlessKey(150, PmKeyLeftAlt, PmEventKeyDown);
+    HeadlessPress(150, PmKeyG);
+    HeadlessKey(150, PmKeyLeftAlt, PmEventKeyUp);
+    RunUntil(200);
+    EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    HeadlessPress(250, PmKeyS);
+    RunUntil(300);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_SOUND)}));
+}
+
 TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     // A click on a bar item opens its pull-down, a click on an item chooses it.
     ClickItem(100, IDM_GAME);
@@ -590,6 +604,13 @@ TEST_F(MenuWindows, HoverSwitchesPullDownsAndOpensSubmenus) {
     WinMapWindowPoints(SubmenuOf(IDM_GAME), HWND_DESKTOP, &gameRight, 1);
     EXPECT_LT(levelAt.x, gameRight.x);
     EXPECT_GT(levelAt.x, gameRight.x - 10);
+    // Its first item level with its own, its edge just above.
+    RECTL levelItem{}, levelRect{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_LEVEL, TRUE), MPFROMP(&levelItem));
+    POINTL itemTop{0, levelItem.yTop + kFrameWidth};
+    WinMapWindowPoints(SubmenuOf(IDM_GAME), HWND_DESKTOP, &itemTop, 1);
+    WinQueryWindowRect(level, &levelRect);
+    EXPECT_EQ(levelAt.y + levelRect.yTop, itemTop.y);
     ClickItem(500, IDM_LEVEL0 + 3);
     RunUntil(550);
     EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_LEVEL0 + 3)}));

@@ -41,6 +41,7 @@ class GameWindow : public ::testing::Test {
         const bool started = game.Start({TRILITH_PATH}, env);
         std::filesystem::current_path(previous);
         ASSERT_TRUE(started);
+        firstSight = FirstSight("Trilith");
         frame = WaitForWindow("Trilith");
         ASSERT_NE(frame.id, 0u) << game.Stderr();
     }
@@ -49,11 +50,24 @@ class GameWindow : public ::testing::Test {
         std::filesystem::remove_all(folder);
     }
 
+    // The window as it is the first time it can be seen, looked for every
+    // millisecond.
+    XWindow FirstSight(const std::string& name) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartMs);
+        do {
+            for (const XWindow& w : x.TopWindows()) {
+                if (w.name == name && w.viewable) {
+                    return w;
+                }
+            }
+            usleep(1000);
+        } while (std::chrono::steady_clock::now() < end);
+        return XWindow{};
+    }
     XWindow WaitForWindow(const std::string& name, int timeoutMs = StartMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         do {
-            // The frame is shown before it is given its size and place: wait
-            // until two looks agree.
+            // Wait until two looks agree: the window may still be moving.
             for (const XWindow& w : x.TopWindows()) {
                 if (w.name == name && w.viewable && w.width > 1) {
                     usleep(50000);
@@ -119,6 +133,7 @@ class GameWindow : public ::testing::Test {
 
     XSession x;
     Child game;
+    XWindow firstSight;
     XWindow frame;
     std::string folder;
     std::filesystem::path previous;
@@ -129,6 +144,9 @@ TEST_F(GameWindow, ANewPlayersFirstMinute) {
     EXPECT_EQ(frame.width, 160 + 2 * Border);
     EXPECT_EQ(frame.height, 420 + MenuBar + 2 * Border);
     EXPECT_EQ(frame.x, 200);
+    // Never a speck at the corner of the screen before the frame has its size.
+    EXPECT_EQ(firstSight.width, frame.width);
+    EXPECT_EQ(firstSight.height, frame.height);
     Picture("window-first-start");
 
     // Each key shows on the screen: the piece moves, cycles, drops.

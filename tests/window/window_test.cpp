@@ -254,6 +254,42 @@ TEST_F(WindowTest, ADialogBelongsToItsFrameAndGoesWhenDismissed) {
     EXPECT_EQ(downs.back().vk, VkLeft);
 }
 
+// With no window manager to hand the keyboard round, the host does: after a
+// dialog closed with Enter, and after a pull-down opened with a click and
+// closed with Esc, the next keys reach the frame without anyone focusing it.
+TEST_F(WindowTest, TheKeyboardComesBackToTheFrameAfterADialogOrAPullDown) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    Click(Point{ContentX + 75, ContentY + 10}); // Help
+    XWindow pullDown = PullDown();
+    ASSERT_NE(pullDown.id, 0u);
+    Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height / 2}); // About
+    EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandAbout));
+    XWindow dialog;
+    for (int i = 0; i < 100 && !dialog.viewable; ++i) {
+        usleep(20000);
+        dialog = x.FindNamed("About Probe");
+    }
+    ASSERT_TRUE(dialog.viewable);
+    ASSERT_TRUE(x.Run("xdotool key Return"));
+    EXPECT_EQ(probe.Expect("dialog", 2000), "dialog 1"); // DID_OK
+    ASSERT_TRUE(x.Run("xdotool key Left"));
+    EXPECT_NE(probe.Expect("char flags=0006", 2000), "") << "the key after the dialog";
+
+    Click(GameItem(1));
+    ASSERT_NE(PullDown().id, 0u);
+    ASSERT_TRUE(x.Run("xdotool key Escape Escape"));
+    EXPECT_TRUE(PullDownCloses(2000));
+    ASSERT_TRUE(x.Run("xdotool key space"));
+    EXPECT_NE(probe.Expect("char flags=0007", 2000), "") << "the key after the pull-down";
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    ASSERT_GE(downs.size(), 2u);
+    EXPECT_EQ(downs[downs.size() - 2].vk, VkLeft);
+    EXPECT_EQ(downs.back().vk, VkSpace);
+}
+
 TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramClosesThePullDown) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(Focus());

@@ -1,14 +1,14 @@
 // Plays the game on the headless host and writes the README's pictures of
 // it into a folder: a game in play on each difficulty, the pause banner, the
 // High Scores dialog after three games, and GAME OVER. The headless host's
-// clock and calendar are virtual, so every run makes the same pictures.
+// clock is virtual and the games are seeded from a calendar that follows it,
+// so every run makes the same pictures.
 //
 //   readme-pictures docs
+#include "engine/front_end_services.h"
 #include "pm/front_end.h"
 #include "pm/platform/driver/headless/headless.h"
 #include "resources/resource_ids.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,11 @@
 #include <vector>
 
 namespace {
+
+// A fixed day, moving on with the virtual clock, as the seed of every game.
+uint32_t VirtualCalendar() {
+    return 946684800u + HeadlessNow() / 1000;
+}
 
 struct Step {
     std::function<bool()> ready;
@@ -58,9 +63,24 @@ void Command(USHORT id) {
     WinPostMsg(WinWindowFromID(frame, FID_CLIENT), WM_COMMAND, MPFROM2SHORT(id, 0), 0);
 }
 
-void Shot(const char* name) {
+// Writes the screen as it is. It must show the main window alone, or with the
+// one dialog named: a picture of anything else would only mislead.
+void Shot(const char* name, const char* dialog = nullptr) {
+    std::vector<std::string> shown;
+    for (const HeadlessWindow& w : HeadlessWindows())
+        if (w.visible)
+            shown.push_back(w.title);
+    std::vector<std::string> expected = {"Trilith"};
+    if (dialog != nullptr)
+        expected.push_back(dialog);
     std::string path = (folder / name).string();
-    if (!HeadlessWriteScreenPng(path.c_str())) {
+    if (shown != expected) {
+        std::string titles;
+        for (const std::string& title : shown)
+            titles += " \"" + title + "\"";
+        std::fprintf(stderr, "readme-pictures: %s: the screen shows%s\n", name, titles.c_str());
+        ++failures;
+    } else if (!HeadlessWriteScreenPng(path.c_str())) {
         std::fprintf(stderr, "readme-pictures: cannot write %s\n", path.c_str());
         ++failures;
     }
@@ -125,7 +145,7 @@ void Script() {
     Then(After(300), [] { Press(PmKeyReturn); });
     PlayPieces(12);
     PlayToTheEnd("Cleo");
-    Then(After(300), [] { Shot("screenshot-highscores.png"); });
+    Then(After(300), [] { Shot("screenshot-highscores.png", "High Scores"); });
     Then(After(0), [] { Press(PmKeyReturn); });
     Then(After(500), [] { Shot("screenshot-gameover.png"); });
     Then(After(0), [] { Command(IDM_EXIT); });
@@ -154,6 +174,7 @@ int main(int argc, char** argv) {
 
     Script();
     HeadlessReset();
+    FrontEnd.CalendarSeconds = VirtualCalendar;
     HeadlessOnWait([] {
         if (next < steps.size() && steps[next].ready()) {
             lastStepAt = HeadlessNow();

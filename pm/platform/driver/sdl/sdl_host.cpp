@@ -19,8 +19,10 @@ namespace {
 struct Window {
     int id;
     SDL_Window* sdl;
+    ::Window x11 = 0;  // its X window, on X11
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
+    bool wanted = false; // shown by the layer; on screen once it has an area
 };
 
 // The layer's smallest screen: a dense screen is scaled only as far as this
@@ -157,14 +159,17 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return 0;
     }
-    auto w = std::make_unique<Window>(Window{nextId++, sdl, width, height, {}});
+    auto w = std::make_unique<Window>(Window{nextId++, sdl, 0, width, height, {}});
     w->pixels.assign((size_t)width * height, 0);
     windows.push_back(std::move(w));
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (x11Fd < 0 && SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        x11 = info.info.x11.display;
-        x11Fd = ConnectionNumber(x11);
+    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        windows.back()->x11 = info.info.x11.window;
+        if (x11Fd < 0) {
+            x11 = info.info.x11.display;
+            x11Fd = ConnectionNumber(x11);
+        }
     }
     return windows.back()->id;
 }
@@ -175,6 +180,59 @@ void DestroyWindow(int id) {
     if (it != windows.end()) {
         SDL_DestroyWindow((*it)->sdl);
         windows.erase(it);
+    }
+}
+
+bool IsPopup(const Window& w) {
+    return (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_POPUP_MENU) != 0;
+}
+
+// Whether the keyboard is ours to move: with one of our windows, or with no
+// window at all (where it goes when the window that had it is gone).
+bool KeyboardIsOurs() {
+    if (!x11) {
+        return true;
+    }
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x11, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(x11)) {
+        return true;
+    }
+    return std::any_of(windows.begin(), windows.end(),
+                       [focus](const auto& w) { return w->x11 == focus; });
+}
+
+void Reveal(Window& w) {
+    // Without a window manager SDL gives every window that it shows the
+    // keyboard, and the keyboard goes nowhere when that window goes. A
+    // pull-down must leave it where it is.
+    ::Window keep = None;
+    int revert = 0;
+    if (x11 && IsPopup(w)) {
+        XGetInputFocus(x11, &keep, &revert);
+    }
+    SDL_ShowWindow(w.sdl);
+    if (keep != None && keep != PointerRoot) {
+        XSetInputFocus(x11, keep, RevertToParent, CurrentTime);
+        XFlush(x11);
+    }
+}
+
+void ShowWindow(int id, int visible) {
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    w->wanted = visible != 0;
+    if (!visible) {
+        SDL_HideWindow(w->sdl);
+        return;
+    }
+    // A frame may be shown before it is given its size: the player would
+    // see a speck at the corner of the screen until then.
+    if (w->width > 0 && w->height > 0) {
+        Reveal(*w);
     }
 }
 
@@ -193,21 +251,22 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     }
     // The window manager may place it elsewhere; the layer does not rely on it.
     SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
-}
-
-void ShowWindow(int id, int visible) {
-    if (Window* w = Find(id)) {
-        if (visible) {
-            SDL_ShowWindow(w->sdl);
-        } else {
-            SDL_HideWindow(w->sdl);
-        }
+    if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
+        Reveal(*w);
     }
 }
 
+// The layer raises the window that it activates: it gets the keyboard too,
+// which a window manager would otherwise hand it (and without one nobody
+// does), but never from another program.
 void RaiseWindow(int id) {
-    if (Window* w = Find(id)) {
-        SDL_RaiseWindow(w->sdl);
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    SDL_RaiseWindow(w->sdl);
+    if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
+        SDL_SetWindowInputFocus(w->sdl);
     }
 }
 

@@ -25,7 +25,7 @@ enum class State { Closed, Open, Unavailable };
 
 State state = State::Closed;
 SDL_AudioDeviceID device = 0;
-SDL_AudioSpec spec{};
+SDL_AudioSpec deviceFormat{};
 bool playing = false;
 double phase = 0;             // of the square wave, in periods
 uint64_t sampleRemainder = 0; // thousandths of a sample carried between tones
@@ -57,7 +57,8 @@ bool Open() {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = WantedSamples;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &deviceFormat, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         GiveUp(SDL_GetError());
         return false;
@@ -69,7 +70,7 @@ bool Open() {
 // The number of samples of the next milliseconds, carrying the fraction so
 // that tones add up to the exact length of their durations together.
 size_t SamplesFor(uint32_t milliseconds) {
-    const uint64_t total = sampleRemainder + (uint64_t)milliseconds * (uint64_t)spec.freq;
+    const uint64_t total = sampleRemainder + (uint64_t)milliseconds * (uint64_t)deviceFormat.freq;
     sampleRemainder = total % 1000;
     return (size_t)(total / 1000);
 }
@@ -79,14 +80,14 @@ void Queue(uint32_t frequency, uint32_t milliseconds) {
         // Start from a lead of silence: the device takes whole buffers, and
         // tones of 2 ms must not run the queue dry between them, even when
         // the program is held up for a moment.
-        samples.assign(LeadBuffers * (size_t)spec.samples, 0);
+        samples.assign(LeadBuffers * (size_t)deviceFormat.samples, 0);
         phase = 0;
         sampleRemainder = 0;
     } else {
         samples.clear();
     }
     const size_t n = SamplesFor(milliseconds);
-    const double step = (double)frequency / spec.freq;
+    const double step = (double)frequency / deviceFormat.freq;
     for (size_t i = 0; i < n; ++i) {
         samples.push_back(frequency == 0 ? 0 : phase < 0.5 ? Amplitude : (int16_t)-Amplitude);
         phase += step;
@@ -97,10 +98,10 @@ void Queue(uint32_t frequency, uint32_t milliseconds) {
     // Mono 16-bit was asked; the device may give more channels.
     std::vector<int16_t> wide;
     const std::vector<int16_t>* data = &samples;
-    if (spec.channels > 1) {
-        wide.reserve(samples.size() * spec.channels);
+    if (deviceFormat.channels > 1) {
+        wide.reserve(samples.size() * deviceFormat.channels);
         for (int16_t s : samples) {
-            wide.insert(wide.end(), spec.channels, s);
+            wide.insert(wide.end(), deviceFormat.channels, s);
         }
         data = &wide;
     }
@@ -114,7 +115,7 @@ void Queue(uint32_t frequency, uint32_t milliseconds) {
     }
     // Look again when the queue should be empty and the device's own buffer
     // played: lead, this tone and one buffer more.
-    const uint32_t bufferMs = (uint32_t)(1000u * spec.samples / spec.freq) + 1;
+    const uint32_t bufferMs = (uint32_t)(1000u * deviceFormat.samples / deviceFormat.freq) + 1;
     checkAt = SDL_GetTicks() + milliseconds + (uint32_t)(LeadBuffers + 1) * bufferMs + 10;
 }
 
@@ -156,7 +157,7 @@ void SdlToneStop() {
         while (SDL_GetQueuedAudioSize(device) > 0 && (int32_t)(SDL_GetTicks() - until) < 0) {
             SDL_Delay(2);
         }
-        SDL_Delay(1000u * spec.samples / spec.freq + 1);
+        SDL_Delay(1000u * deviceFormat.samples / deviceFormat.freq + 1);
     }
     if (device) {
         SDL_CloseAudioDevice(device);
