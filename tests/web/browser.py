@@ -334,7 +334,7 @@ class Page:
 HELPERS = r"""
 window.trilithTest = {
     windows() {
-        return [...document.querySelectorAll('.window')].filter((w) => !w.hidden).map((w) => {
+        return [...document.querySelectorAll('.window')].filter((w) => w.offsetParent).map((w) => {
             const c = w.querySelector('canvas.content'), box = c.getBoundingClientRect();
             const title = w.querySelector('.title .text');
             return {id: +w.dataset.window, decorated: w.classList.contains('decorated'),

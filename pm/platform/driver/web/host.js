@@ -139,6 +139,8 @@ const TrilithHost = (() => {
         }
         w.canvas.style.width = width + 'px';
         w.canvas.style.height = height + 'px';
+        // Until it has a size, a shown window shows nothing, not a speck of title.
+        w.element.classList.toggle('empty', width <= 0 || height <= 0);
     }
 
     return {
