@@ -1,4 +1,5 @@
-// The trilith executable: the program on the SDL host.
+// The trilith executable: the program on the SDL host (on the web host in
+// the browser build).
 #include "pm/front_end.h"
 
 int main() {

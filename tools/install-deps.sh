@@ -18,6 +18,12 @@ if [ "${1:-}" = "--ci" ]; then
     # Other fonts, as players' machines have them: the look must not change.
     packages+=(fonts-noto-mono fonts-liberation)
 fi
+if [ "${1:-}" = "--web" ]; then
+    # The web page: Debian's emscripten builds it; its browser tests drive
+    # headless Chromium from Debian's python3 with python3-websockets. CI
+    # asks for them in its web step (tests/web/run-web-tests).
+    packages+=(emscripten chromium python3-websockets)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

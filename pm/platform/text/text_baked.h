@@ -1,0 +1,30 @@
+// Glyphs rendered ahead of time, for builds that carry no font renderer. The
+// tables come from tools/glyph-bake, which draws every code page 437
+// character of each font through the FreeType renderer of the layer, so that
+// baked text shows the same pixels.
+#pragma once
+
+#include <cstdint>
+
+struct PmBakedGlyph {
+    int16_t left; // from the pen to the first column
+    int16_t top;  // from the baseline up to the first row
+    uint8_t width;
+    uint8_t rows;
+    uint8_t advance;
+    uint32_t coverage; // offset of width * rows bytes in PmBakedFont::coverage, top row first
+};
+
+// The layer's font handle, in builds that link the baked text.
+struct PmFont {
+    int monospace; // 1 for "Courier", 0 for the sans-serif faces
+    int points;
+    const char* file; // the font file it was rendered from, for information
+    int ascent, descent, averageCharWidth;
+    PmBakedGlyph glyphs[256];
+    const uint8_t* coverage;
+};
+
+// Defined by the generated source.
+extern const PmFont PmBakedFonts[];
+extern const int PmBakedFontCount;
