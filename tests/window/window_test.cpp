@@ -310,6 +310,24 @@ TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramClosesThePullDown) {
     EXPECT_EQ(downs.back().vk, VkLeft);
 }
 
+// A window manager that focuses on click hands the window the keyboard and
+// the click together: the click still lands.
+TEST_F(WindowTest, TheClickThatBringsTheKeyboardStillOpensTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const Point game = GameItem(1);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(x.Run("xdotool windowfocus --sync $(xwininfo -root | awk '/Window id:/ "
+                          "{print $4}') windowfocus --sync " +
+                          std::to_string(frame.id) + " mousemove --sync " + std::to_string(game.x) +
+                          " " + std::to_string(game.y) + " click 1"));
+        ASSERT_NE(PullDown().id, 0u) << "round " << round;
+        ASSERT_TRUE(x.Run("xdotool key Escape Escape"));
+        ASSERT_TRUE(PullDownCloses(2000));
+    }
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+}
+
 TEST_F(WindowTest, TheCloseRequestEndsTheLoop) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(x.RequestClose(frame.id));

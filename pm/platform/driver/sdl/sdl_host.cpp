@@ -104,6 +104,10 @@ int Start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // We read the controllers ourselves, so that the wait can sleep.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    // SDL drops a click that comes within 10 ms of the window getting the
+    // keyboard: the click that brings the game to the front must still open
+    // the menu it lands on.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         failure = std::string("no display: ") + SDL_GetError();
         return 0;
