@@ -116,6 +116,14 @@ async def the_menu_opens_by_click_and_by_f10(ctx):
     await page.key("Escape")
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
     await page.key("Escape")  # and the bar
+    # A press on the empty desktop closes it, and keys go to the client.
+    await page.click(w["left"] + 20, w["top"] + BORDER + 10)
+    await page.wait_for("trilithTest.windows().length == 2", what="the pull-down again")
+    await page.click(1000, 300)
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    await page.key("Left")
+    await page.wait_for("trilithTest.windows()[0].title.startsWith('Probe key 21 ')",
+                        what="Left in the client")
     # F10 selects the bar, Down opens the pull-down, a mnemonic chooses.
     await page.key("F10")
     await page.key("Down")

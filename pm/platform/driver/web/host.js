@@ -31,7 +31,8 @@ const TrilithHost = (() => {
     let firstFrame = 0; // performance.now() of the first picture shown
 
     // Event types and field order as web.cpp reads them (PmHostEventType).
-    const Type = {keyDown: 1, keyRepeat: 2, keyUp: 3, text: 4, move: 5, down: 6, up: 7, close: 8};
+    const Type = {keyDown: 1, keyRepeat: 2, keyUp: 3, text: 4, move: 5, down: 6, up: 7, close: 8,
+                  focusLost: 9};
 
     function queue(event) {
         events.push(event);
@@ -92,11 +93,23 @@ const TrilithHost = (() => {
         }
     }
 
+    // The page or its tab lost the keyboard: as on the desktop, an open
+    // pull-down closes.
     function onBlur() {
         for (const code of keysDown) {
             queue({type: Type.keyUp, code});
         }
         keysDown.clear();
+        queue({type: Type.focusLost});
+    }
+
+    // A press on the empty desktop, outside every window, is a press on
+    // nothing of the program's: an open pull-down closes, as it does when
+    // the desktop of a window system is clicked.
+    function onDesktopPress(e) {
+        if (!e.target.closest('.window')) {
+            queue({type: Type.focusLost});
+        }
     }
 
     // Content pixels of the window, whatever scale the page shows it at.
@@ -161,6 +174,7 @@ const TrilithHost = (() => {
             window.addEventListener('keydown', onKey);
             window.addEventListener('keyup', onKey);
             window.addEventListener('blur', onBlur);
+            desktop.addEventListener('pointerdown', onDesktopPress);
             return 1;
         },
 
@@ -168,6 +182,7 @@ const TrilithHost = (() => {
             window.removeEventListener('keydown', onKey);
             window.removeEventListener('keyup', onKey);
             window.removeEventListener('blur', onBlur);
+            desktop.removeEventListener('pointerdown', onDesktopPress);
             for (const w of windows.values()) {
                 w.element.remove();
             }

@@ -68,7 +68,7 @@ EM_JS(int, HostScreenHeight, (), { return TrilithHost.screenHeight(); });
 // host.js numbers the event types the same way.
 static_assert(PmEventKeyDown == 1 && PmEventKeyRepeat == 2 && PmEventKeyUp == 3 &&
               PmEventText == 4 && PmEventMouseMove == 5 && PmEventButtonDown == 6 &&
-              PmEventButtonUp == 7 && PmEventClose == 8);
+              PmEventButtonUp == 7 && PmEventClose == 8 && PmEventFocusLost == 9);
 
 namespace {
 
