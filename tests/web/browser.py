@@ -225,7 +225,7 @@ def descendants(pid):
     return found
 
 
-# Key specs for Input.dispatchKeyEvent: key, code, Windows virtual key, text.
+# Keys as Input.dispatchKeyEvent takes them: key, code, Windows virtual key, text.
 KEYS = {
     "Left": ("ArrowLeft", "ArrowLeft", 37, ""),
     "Right": ("ArrowRight", "ArrowRight", 39, ""),
