@@ -94,6 +94,19 @@ class WindowTest : public ::testing::Test {
         }
         return false;
     }
+    // About from the Help menu, by mouse: its command, then its dialog shown.
+    void OpenAbout(XWindow* dialog) {
+        Click(Point{ContentX + 75, ContentY + 10}); // Help
+        const XWindow pullDown = PullDown();
+        ASSERT_NE(pullDown.id, 0u);
+        Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height / 2});
+        EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandAbout));
+        for (int i = 0; i < 100 && !dialog->viewable; ++i) {
+            usleep(20000);
+            *dialog = x.FindNamed("About Probe");
+        }
+        ASSERT_TRUE(dialog->viewable);
+    }
     // The Game item of the menu bar, at its left end.
     Point GameItem(int scale) { return Point{scale * (ContentX + 15), scale * (ContentY + 10)}; }
 
@@ -227,17 +240,8 @@ TEST_F(WindowTest, AClickOnTheMenuBarOpensThePullDownAndAnItemSendsItsCommand) {
 TEST_F(WindowTest, ADialogBelongsToItsFrameAndGoesWhenDismissed) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(Focus());
-    Click(Point{ContentX + 75, ContentY + 10}); // Help
-    const XWindow pullDown = PullDown();
-    ASSERT_NE(pullDown.id, 0u);
-    Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height / 2}); // About
-    EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandAbout));
     XWindow dialog;
-    for (int i = 0; i < 100 && !dialog.viewable; ++i) {
-        usleep(20000);
-        dialog = x.FindNamed("About Probe");
-    }
-    ASSERT_TRUE(dialog.viewable);
+    ASSERT_NO_FATAL_FAILURE(OpenAbout(&dialog));
     EXPECT_FALSE(dialog.overrideRedirect);
     EXPECT_EQ(dialog.transientFor, frame.id);
     ASSERT_TRUE(x.Run("xdotool key Escape"));
@@ -260,17 +264,8 @@ TEST_F(WindowTest, ADialogBelongsToItsFrameAndGoesWhenDismissed) {
 TEST_F(WindowTest, TheKeyboardComesBackToTheFrameAfterADialogOrAPullDown) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(Focus());
-    Click(Point{ContentX + 75, ContentY + 10}); // Help
-    XWindow pullDown = PullDown();
-    ASSERT_NE(pullDown.id, 0u);
-    Click(Point{pullDown.x + pullDown.width / 2, pullDown.y + pullDown.height / 2}); // About
-    EXPECT_EQ(probe.Expect("command", 2000), "command " + std::to_string(CommandAbout));
     XWindow dialog;
-    for (int i = 0; i < 100 && !dialog.viewable; ++i) {
-        usleep(20000);
-        dialog = x.FindNamed("About Probe");
-    }
-    ASSERT_TRUE(dialog.viewable);
+    ASSERT_NO_FATAL_FAILURE(OpenAbout(&dialog));
     ASSERT_TRUE(x.Run("xdotool key Return"));
     EXPECT_EQ(probe.Expect("dialog", 2000), "dialog 1"); // DID_OK
     ASSERT_TRUE(x.Run("xdotool key Left"));
