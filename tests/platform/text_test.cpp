@@ -288,6 +288,52 @@ TEST(DrawText, BlendsOnlyInsideTheClipAndBetweenGroundAndColour) {
     }
 }
 
+// Ink only where the glyph has it: the middle of an "O" shows the ground,
+// and the curves have soft edges between ground and colour.
+TEST(DrawText, LettersKeepTheirHolesAndSoftEdges) {
+    const PmFont* font = PmOpenFont("12.Helv");
+    Canvas canvas(40, 40);
+    const uint32_t colour = 0xFFFFFF;
+    PmDrawText(canvas.Buffer(), {0, 0, 40, 40}, font, 8, 28, "O", 1, colour);
+    int minX = 40, maxX = -1, minY = 40, maxY = -1, soft = 0, ground = 0;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const uint32_t p = canvas.At(x, y);
+            if (p == Canvas::kGround) {
+                continue;
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            soft += p != colour;
+        }
+    }
+    ASSERT_GT(maxX - minX, 6);
+    ASSERT_GT(maxY - minY, 6);
+    for (int y = minY; y <= maxY; ++y) {
+        for (int x = minX; x <= maxX; ++x) {
+            ground += canvas.At(x, y) == Canvas::kGround;
+        }
+    }
+    EXPECT_EQ(canvas.At((minX + maxX) / 2, (minY + maxY) / 2), Canvas::kGround);
+    EXPECT_GT(ground, (maxX - minX) * (maxY - minY) / 4) << "the hole and the corners";
+    EXPECT_GT(soft, 4) << "smoothed curves";
+}
+
+// Text that starts above the buffer is cut at its edge, and what remains is
+// drawn from the very first row.
+TEST(DrawText, TextCutByTheTopEdgeStillReachesTheFirstRow) {
+    const PmFont* font = PmOpenFont("10.Helv");
+    Canvas canvas(20, 20);
+    PmDrawText(canvas.Buffer(), {0, 0, 20, 20}, font, 4, 4, "l", 1, 0xFFFFFF);
+    int ink = 0;
+    for (int x = 0; x < canvas.width; ++x) {
+        ink += canvas.At(x, 0) != Canvas::kGround;
+    }
+    EXPECT_GT(ink, 0);
+}
+
 TEST(DrawText, TextSitsOnItsBaselineAndAdvancesByItsWidth) {
     const PmFont* font = PmOpenFont("10.Helv");
     PmFontMetrics m = PmQueryFontMetrics(font);
