@@ -29,6 +29,10 @@ constexpr unsigned KcChar = 0x01, KcVirtualKey = 0x02, KcAlt = 0x20, KcKeyUp = 0
 constexpr unsigned VkNewline = 0x08, VkEsc = 0x0F, VkSpace = 0x10, VkLeft = 0x15, VkUp = 0x16,
                    VkRight = 0x17, VkDown = 0x18, VkEnter = 0x1E;
 constexpr unsigned CommandPause = 102, CommandAbout = 111;
+// xdotool's command that gives the keyboard to the root window, as when the
+// user clicks the desktop.
+const std::string FocusRoot =
+    "windowfocus --sync $(xwininfo -root | awk '/Window id:/ {print $4}')";
 
 // A screen point of client pixel (x, y up from the client's lower left).
 struct Point {
@@ -93,6 +97,12 @@ class WindowTest : public ::testing::Test {
             usleep(20000);
         }
         return false;
+    }
+    // The close request ends the probe with status 0; the key presses it saw.
+    void CloseAndTakeKeyDowns(std::vector<Char>* downs) {
+        ASSERT_TRUE(x.RequestClose(frame.id));
+        EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+        *downs = KeyDowns(probe.Lines());
     }
     // About from the Help menu, by mouse: its command, then its dialog shown.
     void OpenAbout(XWindow* dialog) {
@@ -170,9 +180,8 @@ TEST_F(WindowTest, KeysArriveAsTheirCharacters) {
         keys += std::string(" ") + c.key;
     }
     ASSERT_TRUE(x.Run("xdotool key" + keys));
-    ASSERT_TRUE(x.RequestClose(frame.id));
-    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
-    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    std::vector<Char> downs;
+    ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
     ASSERT_EQ(downs.size(), std::size(cases));
     for (size_t i = 0; i < downs.size(); ++i) {
         SCOPED_TRACE(cases[i].key);
@@ -198,10 +207,9 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
     ASSERT_TRUE(x.Run("xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift"));
     ASSERT_TRUE(x.Run("xdotool keydown Alt_L key h keyup Alt_L"));
     ASSERT_TRUE(x.Run("xdotool key y")); // where a US keyboard has Z
-    ASSERT_TRUE(x.RequestClose(frame.id));
-    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
-    std::vector<Char> typed;
-    for (const Char& c : KeyDowns(probe.Lines())) {
+    std::vector<Char> downs, typed;
+    ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
+    for (const Char& c : downs) {
         if (c.flags & KcChar) {
             typed.push_back(c);
         }
@@ -251,9 +259,8 @@ TEST_F(WindowTest, ADialogBelongsToItsFrameAndGoesWhenDismissed) {
     // A window manager gives the keyboard back to the frame; here we do.
     ASSERT_NO_FATAL_FAILURE(Focus());
     ASSERT_TRUE(x.Run("xdotool key Left"));
-    ASSERT_TRUE(x.RequestClose(frame.id));
-    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
-    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    std::vector<Char> downs;
+    ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
     ASSERT_FALSE(downs.empty());
     EXPECT_EQ(downs.back().vk, VkLeft);
 }
@@ -277,9 +284,8 @@ TEST_F(WindowTest, TheKeyboardComesBackToTheFrameAfterADialogOrAPullDown) {
     EXPECT_TRUE(PullDownCloses(2000));
     ASSERT_TRUE(x.Run("xdotool key space"));
     EXPECT_NE(probe.Expect("char flags=0007", 2000), "") << "the key after the pull-down";
-    ASSERT_TRUE(x.RequestClose(frame.id));
-    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
-    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    std::vector<Char> downs;
+    ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
     ASSERT_GE(downs.size(), 2u);
     EXPECT_EQ(downs[downs.size() - 2].vk, VkLeft);
     EXPECT_EQ(downs.back().vk, VkSpace);
@@ -292,15 +298,13 @@ TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramClosesThePullDown) {
     ASSERT_NE(PullDown().id, 0u);
     // Another program takes the keyboard: here the root window, as when the
     // user clicks the desktop.
-    ASSERT_TRUE(
-        x.Run("xdotool windowfocus --sync $(xwininfo -root | awk '/Window id:/ {print $4}')"));
+    ASSERT_TRUE(x.Run("xdotool " + FocusRoot));
     EXPECT_TRUE(PullDownCloses(2000));
     // Back in the program, keys go to the client again, not to the menu.
     ASSERT_NO_FATAL_FAILURE(Focus());
     ASSERT_TRUE(x.Run("xdotool key Left"));
-    ASSERT_TRUE(x.RequestClose(frame.id));
-    EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
-    const std::vector<Char> downs = KeyDowns(probe.Lines());
+    std::vector<Char> downs;
+    ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
     ASSERT_FALSE(downs.empty());
     EXPECT_EQ(downs.back().vk, VkLeft);
 }
@@ -311,8 +315,7 @@ TEST_F(WindowTest, TheClickThatBringsTheKeyboardStillOpensTheMenu) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const Point game = GameItem(1);
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(x.Run("xdotool windowfocus --sync $(xwininfo -root | awk '/Window id:/ "
-                          "{print $4}') windowfocus --sync " +
+        ASSERT_TRUE(x.Run("xdotool " + FocusRoot + " windowfocus --sync " +
                           std::to_string(frame.id) + " mousemove --sync " + std::to_string(game.x) +
                           " " + std::to_string(game.y) + " click 1"));
         ASSERT_NE(PullDown().id, 0u) << "round " << round;
