@@ -1,6 +1,7 @@
 // Windows: classes, the window tree, positions, text, words, presentation
 // parameters, focus, enabled state and capture.
 #include "pm/platform/core_private.h"
+#include "pm/platform/text/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +9,14 @@
 #include <memory>
 
 namespace {
+
+// Hosts take titles in UTF-8; the layer holds text in code page 437, whose
+// every byte takes at most three bytes of UTF-8.
+std::string HostTitle(const std::string& text) {
+    std::string utf8(text.size() * 3 + 1, '\0');
+    utf8.resize(PmCp437ToUtf8(text.c_str(), (int)text.size(), utf8.data(), (int)utf8.size()));
+    return utf8;
+}
 
 // Window handles count up from here and are never reused within a connection,
 // so that a stale handle finds no window.
@@ -349,7 +358,8 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
     if (parent == HWND_DESKTOP) {
         int hx, hy, hw, hh;
         HostRect(*w, &hx, &hy, &hw, &hh);
-        w->host = PmHost.createWindow(w->text.c_str(), hx, hy, hw, hh, w->isFrame ? 1 : 0);
+        w->host =
+            PmHost.createWindow(HostTitle(w->text).c_str(), hx, hy, hw, hh, w->isFrame ? 1 : 0);
         if (const PmWindow* o = Live(PmTopLevelOf(w->owner)); w->host && o && o->host) {
             PmHost.setOwner(w->host, o->host);
         }
@@ -646,7 +656,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
     }
     w->text = text ? text : "";
     if (w->host) {
-        PmHost.setTitle(w->host, w->text.c_str());
+        PmHost.setTitle(w->host, HostTitle(w->text).c_str());
     }
     InvalidateAll(*w);
     return TRUE;

@@ -57,6 +57,22 @@ TEST_F(Windows, FocusChangeTellsBothWindows) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
 }
 
+// The layer's text is code page 437; the window system shows titles in
+// UTF-8, so "Jos\x82" is "José" in the title bar, at creation and after.
+TEST_F(Windows, TitlesReachTheHostAsTheCharactersTheyStandFor) {
+    HWND client;
+    ULONG flags = FCF_TITLEBAR | FCF_BORDER;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Logged", "Jos\x82", 0,
+                                    NULLHANDLE, 1, &client);
+    ASSERT_EQ(HeadlessWindows().size(), 1u);
+    EXPECT_EQ(HeadlessWindows()[0].title, "Jos\xC3\xA9");
+    WinSetWindowText(frame, "\x9A\xE1 \xDB");
+    EXPECT_EQ(HeadlessWindows()[0].title, "\xC3\x9C\xC3\x9F \xE2\x96\x88");
+    char back[8];
+    WinQueryWindowText(frame, sizeof back, back);
+    EXPECT_STREQ(back, "\x9A\xE1 \xDB") << "the window's own text stays in the code page";
+}
+
 // A window that had the focus goes, and the focus goes back to its owner's
 // window, as a closed dialog gives it back, not to whichever top-level
 // window is topmost.

@@ -137,6 +137,7 @@ struct PmDriver {
     const char* (*failure)();
     void (*stop)();
     // A new hidden window; decorated windows get a title bar and close button.
+    // Titles here and in setTitle are UTF-8.
     // Returns the host's id for it (> 0), or 0 on failure.
     int (*createWindow)(const char* title, int x, int y, int width, int height, int decorated);
     void (*destroyWindow)(int window);

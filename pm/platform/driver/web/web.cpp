@@ -23,7 +23,7 @@ EM_JS(int, HostStart, (int titleHeight), { return TrilithHost.start(titleHeight)
 EM_JS(void, HostStop, (), { TrilithHost.stop(); });
 EM_JS(void, HostCreate, (int id, const char* title, int x, int y, int width, int height,
                          int decorated), {
-    TrilithHost.createWindow(id, TrilithHost.cp437(HEAPU8, title), x, y, width, height, decorated);
+    TrilithHost.createWindow(id, UTF8ToString(title), x, y, width, height, decorated);
 });
 EM_JS(void, HostDestroy, (int id), { TrilithHost.destroyWindow(id); });
 EM_JS(void, HostMove, (int id, int x, int y, int width, int height), {
@@ -32,7 +32,7 @@ EM_JS(void, HostMove, (int id, int x, int y, int width, int height), {
 EM_JS(void, HostShow, (int id, int visible), { TrilithHost.showWindow(id, visible); });
 EM_JS(void, HostRaise, (int id), { TrilithHost.raiseWindow(id); });
 EM_JS(void, HostTitle, (int id, const char* title), {
-    TrilithHost.setTitle(id, TrilithHost.cp437(HEAPU8, title));
+    TrilithHost.setTitle(id, UTF8ToString(title));
 });
 EM_JS(void, HostIcon, (int id, const uint32_t* pixels, int width, int height), {
     TrilithHost.setIcon(id, HEAPU32, pixels >> 2, width, height);
