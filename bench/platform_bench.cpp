@@ -1,9 +1,9 @@
 // Repaint costs of the main window's client on the headless host: a 160 x 420
 // client (an 8 x 20 well and its status row) drawn from 20 x 20 tiles, the
 // way the game paints it.
-#include "pm/platform/driver/headless/headless.h"
-#include "pm/platform/os2.h"
-#include "pm/platform/resources.h"
+#include "pm/hosts/headless/headless.h"
+#include "pm/os2.h"
+#include "pm/resources.h"
 
 #include <benchmark/benchmark.h>
 

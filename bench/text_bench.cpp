@@ -1,5 +1,5 @@
 // Cost of text in menus and dialogs once the glyphs are cached.
-#include "pm/platform/text/text.h"
+#include "pm/text/text.h"
 
 #include <benchmark/benchmark.h>
 

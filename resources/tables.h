@@ -1,7 +1,7 @@
 // The resource data, as the module table of resources.cpp lists it.
 #pragma once
 
-#include "pm/platform/resources.h"
+#include "pm/resources.h"
 #include "resources/resource_ids.h"
 
 extern const MenuTemplate MainMenu;

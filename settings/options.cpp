@@ -1,7 +1,7 @@
 // The options record and its storage.
 #include "settings/options.h"
 
-#include "pm/platform/os2.h"
+#include "pm/os2.h"
 
 #include <cstring>
 

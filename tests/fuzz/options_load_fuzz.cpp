@@ -5,7 +5,7 @@
 // The first byte chooses the shape: odd, the rest is the whole file; even,
 // the rest is the stored value inside a well-formed profile, so that the
 // record's own fields get explored too.
-#include "pm/platform/profile/profile_format.h"
+#include "pm/profile/profile_format.h"
 #include "settings/options.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Any bytes through the profile parser. What parses must also survive a
 // round trip through the writer unchanged.
-#include "pm/platform/profile/profile_format.h"
+#include "pm/profile/profile_format.h"
 
 #include <cstdlib>
 

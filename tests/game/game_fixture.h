@@ -6,8 +6,8 @@
 
 #include "engine/engine.h"
 #include "engine/front_end_services.h"
-#include "pm/front_end.h"
-#include "pm/platform/driver/headless/headless.h"
+#include "game/front_end.h"
+#include "pm/hosts/headless/headless.h"
 #include "resources/resource_ids.h"
 #include "settings/options.h"
 

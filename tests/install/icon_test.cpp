@@ -1,5 +1,5 @@
 // The icons that the build makes for the desktop, and the tool that makes them.
-#include "pm/platform/resources.h"
+#include "pm/resources.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The menu and the dialog templates, read back from the module table.
-#include "pm/platform/resources.h"
-#include "pm/platform/text/text.h"
+#include "pm/resources.h"
+#include "pm/text/text.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The tile bitmaps and the icon, read back from the module table.
-#include "pm/platform/resources.h"
+#include "pm/resources.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A process killed in the middle of saving never leaves a profile that cannot
 // be read, nor one holding anything but a value that was written.
-#include "pm/platform/os2.h"
-#include "pm/platform/profile/profile_file.h"
+#include "pm/os2.h"
+#include "pm/profile/profile_file.h"
 #include "settings/options.h"
 #include "temp_directory.h"
 

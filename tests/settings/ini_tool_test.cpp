@@ -1,5 +1,5 @@
 // trilith-ini: the listing of a profile written by the program, and its errors.
-#include "pm/platform/os2.h"
+#include "pm/os2.h"
 #include "settings/options.h"
 #include "temp_directory.h"
 

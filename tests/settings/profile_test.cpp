@@ -1,8 +1,8 @@
 // Profile files: the layout on disk, other values kept, damaged files set
 // aside, unwritable places, full disks, modes.
-#include "pm/platform/os2.h"
-#include "pm/platform/profile/profile_file.h"
-#include "pm/platform/profile/profile_format.h"
+#include "pm/os2.h"
+#include "pm/profile/profile_file.h"
+#include "pm/profile/profile_format.h"
 #include "settings/options.h"
 #include "temp_directory.h"
 

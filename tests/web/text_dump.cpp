@@ -3,10 +3,10 @@
 // Built twice, over FreeType and over the baked glyph tables: the two
 // outputs must be equal. The FreeType build also lists the program's fonts
 // (--names): the system font and those of the dialog templates.
-#include "pm/platform/text/text.h"
+#include "pm/text/text.h"
 
 #ifdef TEXT_DUMP_NAMES
-#include "pm/platform/resources.h"
+#include "pm/resources.h"
 #include "resources/resources.h"
 #endif
 

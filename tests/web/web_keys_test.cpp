@@ -1,4 +1,4 @@
-#include "pm/platform/driver/web/web_keys.h"
+#include "pm/hosts/web/web_keys.h"
 
 #include <gtest/gtest.h>
 

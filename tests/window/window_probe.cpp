@@ -7,8 +7,8 @@
 //   --gamepad-early the same, with the controller plugged in before start
 // With WINDOW_PROBE_EXEC_NS set to the exec time (CLOCK_REALTIME, ns), the
 // first paint reports the time from exec to the first frame on screen.
-#include "pm/platform/os2.h"
-#include "pm/platform/resources.h"
+#include "pm/os2.h"
+#include "pm/resources.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 // becomes a square of equal pixels, so the picture stays crisp at any size.
 //
 //   icon-png 64 trilith.png
-#include "pm/platform/resources.h"
+#include "pm/resources.h"
 #include "resources/resources.h"
 #include "tools/png/png_file.h"
 

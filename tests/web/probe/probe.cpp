@@ -3,7 +3,7 @@
 // recolours and a click places; every input shows in the title. Enter
 // sounds a tone, S saves a counter in Probe.INI (loaded at start), T shows
 // the ticks of a 50 ms timer, the About item runs the About dialog, Exit ends.
-#include "pm/platform/os2.h"
+#include "pm/os2.h"
 #include "resources/resources.h"
 
 #include <cstdio>

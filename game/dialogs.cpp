@@ -1,0 +1,113 @@
+// The three dialogs, and the entry of a finished game's score: reload the
+// record, insert the score, ask for the name, show the outcome on the face,
+// save, and show the table as stored.
+#include "game/front_end.h"
+
+#include "engine/engine.h"
+#include "resources/resource_ids.h"
+#include "settings/options.h"
+
+#include <cstdio>
+
+char PlayerName[PlayerNameSize];
+
+namespace {
+
+constexpr LONG NameReadSize = 35; // at most 34 characters and the NUL
+constexpr int NumberSize = 12;    // "%d" of any int32_t with its NUL
+
+void ReloadOptions() {
+    ResetOptions();
+    if (!LoadOptions()) {
+        ResetOptions();
+    }
+}
+
+void SetNumber(HWND dialog, ULONG item, int32_t value) {
+    char text[NumberSize];
+    std::snprintf(text, sizeof text, "%d", value);
+    WinSetDlgItemText(dialog, item, text);
+}
+
+// A stored record may name a difficulty without a table: its lines stay empty.
+void FillTable(HWND dialog) {
+    const HighScoreEntry* table = DifficultyTable(options.difficulty);
+    for (int r = 0; r < HighScoreRanks; ++r) {
+        char name[HighScoreNameSize + 1] = "";
+        int32_t score = 0;
+        if (table) {
+            ReadEntryName(table[r], name);
+            score = table[r].score;
+        }
+        WinSetDlgItemText(dialog, IDC_SCORES_NAME0 + r, name);
+        SetNumber(dialog, IDC_SCORES_SCORE0 + r, score);
+    }
+}
+
+} // namespace
+
+void EnterHighScore() {
+    ReloadOptions();
+    const int d = options.difficulty;
+    const int r = InsertScore(d, gameState.score, gameState.level);
+    if (r < 0) {
+        SetFace(FaceSad);
+        ShowHighScores(); // nothing is saved
+        return;
+    }
+    WriteEntryName(DifficultyTable(d)[r], AskPlayerName());
+    SetFace(FaceHappy); // only once the name dialog has closed
+    SaveOptions();
+    ShowHighScores();
+}
+
+const char* AskPlayerName() {
+    WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NameDlgProc, NULLHANDLE, IDD_NAME, nullptr);
+    return PlayerName;
+}
+
+void ShowHighScores() {
+    ReloadOptions();
+    WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, HighScoresDlgProc, NULLHANDLE,
+              IDD_HIGHSCORES, nullptr);
+}
+
+MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == DID_OK) {
+        WinDismissDlg(hwnd, 1);
+        return MRFROMLONG(0);
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_INITDLG:
+            SetNumber(hwnd, IDC_NAME_SCORE, gameState.score);
+            return MRFROMLONG(FALSE); // the platform focuses the entry field
+        case WM_COMMAND:
+            // Cancelled, the name stays the one confirmed last in this run.
+            if (SHORT1FROMMP(mp1) == DID_OK) {
+                WinQueryDlgItemText(hwnd, IDC_NAME_ENTRY, NameReadSize, PlayerName);
+                WinDismissDlg(hwnd, 0);
+            }
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+MRESULT HighScoresDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_INITDLG:
+            FillTable(hwnd);
+            return MRFROMLONG(FALSE);
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) == DID_OK) {
+                WinDismissDlg(hwnd, 0);
+            }
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
+}

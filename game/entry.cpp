@@ -1,0 +1,91 @@
+// The entry function: settings first, then the connection, the queue, the
+// class and the frame; the stored settings applied; the message loop; and
+// everything taken down again in the reverse order.
+#include "game/front_end.h"
+
+#include "engine/engine.h"
+#include "engine/front_end_services.h"
+#include "resources/resources.h"
+#include "settings/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+FrontEndHandles frontEndHandles = {NULLHANDLE, NULLHANDLE, NULLHANDLE, NULLHANDLE};
+TileSet tileSet;
+
+namespace {
+
+constexpr ULONG FrameFlags =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_BORDER | FCF_TASKLIST | FCF_ICON;
+static_assert(FrameFlags == 0x4A07);
+
+void InstallServices() {
+    FrontEnd.InvalidateCells = InvalidateCells;
+    FrontEnd.InvalidateAll = InvalidateAll;
+    FrontEnd.SetFace = SetFace;
+    FrontEnd.PlayLandingSound = PlayLandingSound;
+    FrontEnd.PlayClearSound = PlayClearSound;
+    FrontEnd.EnterHighScore = EnterHighScore;
+}
+
+// One line on stderr, with the window system's own reason when it gave one.
+void SayWhyNoWindow() {
+    PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+    const char* reason = "";
+    if (info && info->cDetailLevel > 0) {
+        const char* block = reinterpret_cast<const char*>(info);
+        USHORT offset;
+        std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
+        reason = block + offset;
+    }
+    const int length = static_cast<int>(std::strcspn(reason, "\r\n"));
+    std::fprintf(stderr, "Trilith: cannot open a window%s%.*s\n", length ? ": " : "", length,
+                 reason);
+    WinFreeErrorInfo(info);
+}
+
+} // namespace
+
+int TrilithMain() {
+    InstallProgramResources();
+    InstallServices();
+
+    // Not examined: without a stored record the reset one is used, and a
+    // record of another version is used as it was read.
+    ResetOptions();
+    LoadOptions();
+
+    frontEndHandles.hab = WinInitialize(0);
+    if (frontEndHandles.hab == NULLHANDLE) {
+        SayWhyNoWindow();
+        return 1;
+    }
+    HMQ hmq = WinCreateMsgQueue(frontEndHandles.hab, 0);
+    WinRegisterClass(frontEndHandles.hab, "Trilith", MainWindowProc, CS_SIZEREDRAW, 0);
+    ULONG flags = FrameFlags;
+    frontEndHandles.hwndFrame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Trilith", "Trilith", 0, NULLHANDLE,
+                           ID_MAINWND, &frontEndHandles.hwndClient);
+    frontEndHandles.hwndMenu = WinWindowFromID(frontEndHandles.hwndFrame, FID_MENU);
+
+    ToggleSound(0);
+    SelectDifficulty(0);
+
+    QMSG qmsg;
+    while (WinGetMsg(frontEndHandles.hab, &qmsg, NULLHANDLE, 0, 0)) {
+        WinDispatchMsg(frontEndHandles.hab, &qmsg);
+    }
+
+    WinDestroyWindow(frontEndHandles.hwndFrame);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(frontEndHandles.hab);
+    // The settings were saved when they changed; nothing is stored on the way out.
+    return 0;
+}
+
+void ResetFrontEndForTest() {
+    frontEndHandles = FrontEndHandles{NULLHANDLE, NULLHANDLE, NULLHANDLE, NULLHANDLE};
+    std::memset(tileSet, 0, sizeof tileSet);
+    std::memset(PlayerName, 0, sizeof PlayerName);
+}

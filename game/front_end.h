@@ -1,0 +1,64 @@
+// The program on top of the Presentation Manager: start-up, the main window,
+// commands and keys, painting, sound and the dialogs. Everything lives in
+// static storage and is reached through free functions, like the engine.
+#pragma once
+
+#include "pm/os2.h"
+
+// Written only by the entry function; NULLHANDLE until each is known.
+struct FrontEndHandles {
+    HAB hab;
+    HWND hwndClient; // still NULLHANDLE during the client's own WM_CREATE
+    HWND hwndFrame;
+    HWND hwndMenu;
+};
+extern FrontEndHandles frontEndHandles;
+
+// Element k holds the bitmap of tile 50 + k; loaded at WM_CREATE, deleted at WM_DESTROY.
+constexpr int TileCount = 31;
+typedef HBITMAP TileSet[TileCount];
+extern TileSet tileSet;
+
+constexpr int CellSize = 20;
+
+// The whole program: returns the exit status, 0 after a normal end and 1
+// (with the reason on stderr) when no window can be opened.
+int TrilithMain();
+
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// 0 shows the stored sound setting on the menu, anything else flips it; saves.
+int ToggleSound(int toggle);
+// 0 applies the stored difficulty; 116, 117, 118 choose Easy, Normal, Hard.
+int SelectDifficulty(int commandId);
+// Fits the frame to the well, puts it at (200, 20), on top, shown and active.
+void ResizeFrame();
+
+// WM_COMMAND and WM_CHAR of the client.
+MRESULT OnCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT OnChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// WM_PAINT of the client, and the drawing services for the engine.
+void PaintClient(HWND hwnd);
+void InvalidateCells(int x1, int y1, int x2, int y2);
+void InvalidateAll();
+void UpdateNow();
+void SetFace(int faceId);
+
+void PlayLandingSound();
+void PlayClearSound();
+
+// The last name confirmed in the name dialog during this run.
+constexpr int PlayerNameSize = 40;
+extern char PlayerName[PlayerNameSize];
+
+void EnterHighScore();
+const char* AskPlayerName();
+void ShowHighScores();
+MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT HighScoresDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Puts the handles, the tile set and PlayerName back to their values at
+// program start, for tests that run the program more than once.
+void ResetFrontEndForTest();

@@ -1,0 +1,242 @@
+// WC_ENTRYFIELD: one line of code page 437 text with a cursor. The cursor
+// blinks on a timer of the field's own while it has the focus, and stops
+// (shown) after a while without input, so an idle dialog costs nothing.
+#include "pm/controls/control.h"
+#include "pm/controls/control_entry_text.h"
+#include "pm/controls/dialog_layout.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr ULONG BlinkTimer = 0x7FF0;
+constexpr ULONG BlinkMs = 500;
+constexpr int BlinksBeforeRest = 20; // ten seconds without input
+constexpr LONG CursorWidth = 1;
+
+struct EntryField {
+    EntryFieldText text;
+    bool hasFocus = false;
+    bool cursorShown = false;
+    int blinks = 0; // since the last input
+};
+
+EntryField* State(HWND hwnd) {
+    return static_cast<EntryField*>(WinQueryWindowPtr(hwnd, QWL_USER));
+}
+
+// Where the text goes inside the window: inside the border with ES_MARGIN.
+RECTL TextArea(HWND hwnd) {
+    RECTL rect;
+    WinQueryWindowRect(hwnd, &rect);
+    if (PmControlStyle(hwnd) & ES_MARGIN) {
+        rect.xLeft += EntryFieldMargin;
+        rect.yBottom += EntryFieldMargin;
+        rect.xRight -= EntryFieldMargin;
+        rect.yTop -= EntryFieldMargin;
+    }
+    return rect;
+}
+
+void ScrollToCursor(HWND hwnd, EntryField& field) {
+    if (!(PmControlStyle(hwnd) & ES_AUTOSCROLL)) {
+        return;
+    }
+    const PmFont* font = PmControlFont(hwnd);
+    const RECTL area = TextArea(hwnd);
+    EntryFieldScrollToCursor(
+        field.text, [font](const char* text, int count) { return PmTextWidth(font, text, count); },
+        area.xRight - area.xLeft - CursorWidth);
+}
+
+void StartBlinking(HWND hwnd, EntryField& field) {
+    field.cursorShown = true;
+    field.blinks = 0;
+    WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, BlinkTimer, BlinkMs);
+}
+
+// The window record holds the text that WinSetWindowText and
+// WinQueryWindowText give and take; the field follows it when it changes.
+void Sync(HWND hwnd, EntryField& field) {
+    std::string text = PmControlText(hwnd);
+    if (text != field.text.text) {
+        field.text.text = std::move(text);
+        field.text.cursor = std::min(field.text.cursor, static_cast<int>(field.text.text.size()));
+        ScrollToCursor(hwnd, field);
+    }
+}
+
+void Changed(HWND hwnd, EntryField& field) {
+    WinSetWindowText(hwnd, field.text.text.c_str());
+    ScrollToCursor(hwnd, field);
+    if (field.hasFocus) {
+        StartBlinking(hwnd, field);
+    }
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Paint(HWND hwnd, const EntryField& field) {
+    const HPS hps = PmBeginControlPaint(hwnd);
+    RECTL rect;
+    WinQueryWindowRect(hwnd, &rect);
+    const RECTL area = TextArea(hwnd);
+    PmFillBox(hps, rect.xLeft, rect.yBottom, rect.xRight, rect.yTop, EntryFieldGround);
+    const PmFont* font = PmControlFont(hwnd);
+    RECTL textRect{area.xLeft - field.text.scroll, area.yBottom, area.xRight, area.yTop};
+    WinDrawText(hps, static_cast<LONG>(field.text.text.size()), field.text.text.c_str(), &textRect,
+                PmControlForeground(hwnd, DialogText), EntryFieldGround, DT_LEFT | DT_VCENTER);
+    if (PmControlStyle(hwnd) & ES_MARGIN) {
+        // Cover text scrolled out at the left, then the sunken border.
+        PmFillBox(hps, rect.xLeft, rect.yBottom, area.xLeft, rect.yTop, EntryFieldGround);
+        PmFillBox(hps, area.xRight, rect.yBottom, rect.xRight, rect.yTop, EntryFieldGround);
+        PmDrawEdge(hps, rect, DialogShadow, DialogLight);
+        PmDrawEdge(hps, RECTL{rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1},
+                   DialogDark, DialogGround);
+    }
+    if (field.hasFocus && field.cursorShown) {
+        const PmFontMetrics metrics = PmQueryFontMetrics(font);
+        const LONG x = area.xLeft - field.text.scroll +
+                       PmTextWidth(font, field.text.text.c_str(), field.text.cursor);
+        const LONG middle = (area.yBottom + area.yTop) / 2;
+        PmFillBox(hps, x, middle - metrics.height / 2, x + CursorWidth,
+                  middle - metrics.height / 2 + metrics.height, DialogDark);
+    }
+    WinEndPaint(hps);
+}
+
+int EditOf(USHORT virtualKey) {
+    switch (virtualKey) {
+        case VK_LEFT:
+            return EditLeft;
+        case VK_RIGHT:
+            return EditRight;
+        case VK_HOME:
+            return EditHome;
+        case VK_END:
+            return EditEnd;
+        case VK_BACKSPACE:
+            return EditBackspace;
+        case VK_DELETE:
+            return EditDelete;
+        default:
+            return -1;
+    }
+}
+
+// Keys that belong to the dialog even when they carry a character.
+bool IsDialogKey(USHORT virtualKey) {
+    return virtualKey == VK_TAB || virtualKey == VK_BACKTAB || virtualKey == VK_NEWLINE ||
+           virtualKey == VK_ENTER || virtualKey == VK_ESC || virtualKey == VK_UP ||
+           virtualKey == VK_DOWN;
+}
+
+MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    const USHORT flags = SHORT1FROMMP(mp1);
+    const USHORT virtualKey = SHORT2FROMMP(mp2);
+    if (flags & KC_KEYUP) {
+        return PmPassToOwner(hwnd, msg, mp1, mp2);
+    }
+    if (flags & KC_VIRTUALKEY) {
+        const int edit = EditOf(virtualKey);
+        if (edit >= 0) {
+            if (EntryFieldApply(field.text, static_cast<EntryFieldEdit>(edit))) {
+                Changed(hwnd, field);
+            }
+            return MRFROMLONG(TRUE);
+        }
+        if (IsDialogKey(virtualKey)) {
+            return PmPassToOwner(hwnd, msg, mp1, mp2);
+        }
+    }
+    // One press gives one WM_CHAR, whether its character came with the key
+    // or as typed text; Ctrl and Alt combinations are commands, not text.
+    const char c = static_cast<char>(SHORT1FROMMP(mp2));
+    if ((flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && c != 0) {
+        // A full field refuses the character but still owns the key.
+        if (EntryFieldInsert(field.text, c)) {
+            Changed(hwnd, field);
+        }
+        return MRFROMLONG(TRUE);
+    }
+    return PmPassToOwner(hwnd, msg, mp1, mp2);
+}
+
+// A click puts the cursor before the character under the pointer.
+void PlaceCursor(HWND hwnd, EntryField& field, LONG x) {
+    const PmFont* font = PmControlFont(hwnd);
+    const LONG textX = x - TextArea(hwnd).xLeft + field.text.scroll;
+    const std::string& text = field.text.text;
+    int cursor = 0;
+    while (cursor < static_cast<int>(text.size())) {
+        const int left = PmTextWidth(font, text.c_str(), cursor);
+        const int right = PmTextWidth(font, text.c_str(), cursor + 1);
+        if (textX < (left + right) / 2) {
+            break;
+        }
+        ++cursor;
+    }
+    field.text.cursor = cursor;
+    Changed(hwnd, field);
+}
+
+} // namespace
+
+MRESULT PmEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    EntryField* field = State(hwnd);
+    switch (msg) {
+        case WM_CREATE:
+            field = new EntryField;
+            WinSetWindowPtr(hwnd, QWL_USER, field);
+            return 0;
+        case WM_DESTROY:
+            WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, BlinkTimer);
+            WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+            delete field;
+            return 0;
+        default:
+            break;
+    }
+    if (!field) {
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    Sync(hwnd, *field);
+    switch (msg) {
+        case WM_PAINT:
+            Paint(hwnd, *field);
+            return 0;
+        case WM_SETFOCUS:
+            field->hasFocus = SHORT1FROMMP(mp2) != 0;
+            if (field->hasFocus) {
+                StartBlinking(hwnd, *field);
+            } else {
+                WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, BlinkTimer);
+            }
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_TIMER:
+            if (SHORT1FROMMP(mp1) != BlinkTimer) {
+                return WinDefWindowProc(hwnd, msg, mp1, mp2);
+            }
+            if (++field->blinks >= BlinksBeforeRest) {
+                WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, BlinkTimer);
+                field->cursorShown = true;
+            } else {
+                field->cursorShown = !field->cursorShown;
+            }
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_CHAR:
+            return OnChar(hwnd, *field, msg, mp1, mp2);
+        case WM_BUTTON1DOWN:
+            WinSetFocus(HWND_DESKTOP, hwnd);
+            PlaceCursor(hwnd, *field, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+            return MRFROMLONG(TRUE);
+        case EM_SETTEXTLIMIT:
+            EntryFieldSetLimit(field->text, SHORT1FROMMP(mp1));
+            Changed(hwnd, *field);
+            return MRFROMLONG(TRUE);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}

@@ -1,0 +1,101 @@
+// The menu as data: the tree of items built from a menu template, the state
+// of menu mode (which item is highlighted, which submenus are open), the
+// item layout, and the keyboard navigation. The WC_MENU windows in menu.cpp
+// show this tree; everything here is free of windows so it can be tested alone.
+#pragma once
+
+#include "pm/os2.h"
+#include "pm/resources.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct PmFont;
+struct MenuNode;
+
+struct MenuItem {
+    USHORT id = 0;
+    USHORT style = 0;     // MIS_*
+    USHORT attribute = 0; // MIA_*
+    std::string text;     // as in the template: "~" before the mnemonic, a tab before the key name
+    std::unique_ptr<MenuNode> submenu; // for MIS_SUBMENU items
+    RECTL rect{};                      // in its menu window, y up; set by the layout
+};
+
+// One menu: the bar or a pull-down.
+struct MenuNode {
+    bool bar = false;
+    std::vector<MenuItem> items;
+    MenuNode* parent = nullptr;
+    HWND hwnd = NULLHANDLE;   // the WC_MENU window that shows it
+    int highlighted = -1;     // index into items, -1 for none
+    bool submenuOpen = false; // the highlighted item's submenu is showing
+    LONG cx = 0, cy = 0;      // a pull-down's size, from the layout
+};
+
+std::unique_ptr<MenuNode> BuildMenu(const MenuTemplate& menuTemplate, bool bar);
+
+// The item with that id in the menu, or with searchSubmenus anywhere below it
+// (depth first, in template order); nullptr when there is none.
+MenuItem* FindMenuItem(MenuNode& menu, USHORT id, bool searchSubmenus);
+// The same search, giving the menu that holds the item and its index there.
+MenuNode* FindMenuOfItem(MenuNode& menu, USHORT id, bool searchSubmenus, int* index);
+
+// Separators and disabled items can be neither highlighted nor chosen.
+bool IsSelectable(const MenuItem& item);
+
+// The next selectable item from `from` in direction step (+1 or -1), wrapping
+// around; from -1 starts before the first item (or after the last for -1).
+// -1 when the menu has no selectable item.
+int StepSelection(const MenuNode& menu, int from, int step);
+
+// The item's mnemonic letter in lower case, or 0 when its text has no "~".
+char MnemonicOf(const MenuItem& item);
+
+// The text before the tab (the label) and after it (the key name), "~" kept.
+std::string LabelOf(const MenuItem& item);
+std::string KeyNameOf(const MenuItem& item);
+
+// Layout. The bar's items side by side in a bar `height` pixels high; a
+// pull-down's items one under the other, its size in cx and cy. Both measure
+// the text with the font given.
+void LayoutBar(MenuNode& bar, const PmFont* font, LONG height);
+void LayoutPullDown(MenuNode& pullDown, const PmFont* font);
+// The item under a point of the menu's window (y up), -1 for none.
+int ItemAt(const MenuNode& menu, LONG x, LONG y);
+
+// Menu mode. Starting it highlights the bar's first selectable item with
+// nothing open; ending it closes everything and clears the highlights.
+void StartMenuMode(MenuNode& bar);
+void EndMenuMode(MenuNode& bar);
+// The open chain runs from the bar through every highlighted item
+// whose submenu is open; its last menu has the keyboard.
+MenuNode& DeepestOpenMenu(MenuNode& bar);
+// Closes the submenus below the menu (and their own highlights).
+void CloseSubmenusBelow(MenuNode& menu);
+// Opens the submenu of the menu's highlighted item, with its first selectable
+// item highlighted (as the keyboard opens it) or none (as the mouse does);
+// false when that item has no submenu.
+bool OpenHighlightedSubmenu(MenuNode& menu, bool highlightFirst);
+
+enum MenuActionKind { MenuStay, MenuChoose, MenuLeave };
+struct MenuAction {
+    MenuActionKind kind;
+    USHORT id; // the chosen item for MenuChoose
+};
+
+// A key press in menu mode: vk is the virtual key (0 for none), ch the
+// character (0 for none).
+//
+// Mnemonics: a letter, in either case, picks among the selectable items of the
+// menu with the keyboard that carry it. When one item carries it, that item is
+// chosen at once (a submenu item opens its submenu). When several do, the
+// highlight moves to the next of them after the highlighted item, wrapping,
+// and Enter chooses: in the Game menu opened on New, "n" moves to Normal and a
+// second "n" back to New.
+MenuAction MenuKeyDown(MenuNode& bar, USHORT vk, char ch);
+
+// Chooses the item at index in the menu: a submenu item opens, another item
+// yields its command, a separator or disabled item does nothing.
+MenuAction ChooseItem(MenuNode& menu, int index);

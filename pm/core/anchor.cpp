@@ -1,0 +1,69 @@
+// The thread's connection to the layer: one anchor block at a time. Each
+// connection starts from a fresh layer, so tests can connect again and again.
+#include "pm/core/classes.h"
+#include "pm/core/core_private.h"
+
+namespace {
+
+// Anchor blocks count up, so that a handle from an earlier connection is never
+// taken for the current one.
+HAB lastHab = 0;
+
+void ResetLayer() {
+    PmResetQueue();
+    PmResetTimers();
+    PmResetPaint();
+    PmResetBitmaps();
+    PmResetInput();
+    PmResetWindows();
+}
+
+} // namespace
+
+HAB currentHab = NULLHANDLE;
+
+HAB WinInitialize(ULONG) {
+    if (currentHab != NULLHANDLE) {
+        return currentHab;
+    }
+    PmResetDriver();
+    if (!PmHost.start()) {
+        PmSetError(PMERR_NOT_IN_A_PM_SESSION, PmHost.failure());
+        return NULLHANDLE;
+    }
+    currentHab = ++lastHab;
+    ResetLayer();
+    PmRegisterFrameClass();
+    PmRegisterMenuClass(currentHab);
+    PmRegisterControlClasses(currentHab);
+    return currentHab;
+}
+
+BOOL WinTerminate(HAB hab) {
+    if (!PmCheckAnchor(hab)) {
+        return FALSE;
+    }
+    // Windows still open go now, each told with WM_DESTROY.
+    while (!PmDesktop().children.empty()) {
+        WinDestroyWindow(PmDesktop().children.back());
+    }
+    ResetLayer();
+    PmHost.stop();
+    currentHab = NULLHANDLE;
+    return TRUE;
+}
+
+bool PmCheckAnchor(HAB hab) {
+    if (hab == NULLHANDLE || hab != currentHab) {
+        PmSetError(PMERR_NOT_IN_A_PM_SESSION);
+        return false;
+    }
+    return true;
+}
+
+HAB WinQueryAnchorBlock(HWND hwnd) {
+    if (hwnd == HWND_DESKTOP || PmFind(hwnd)) {
+        return currentHab;
+    }
+    return NULLHANDLE;
+}

@@ -1,0 +1,8 @@
+// The system window classes that live outside the window core. WinInitialize
+// registers them for every anchor block.
+#pragma once
+
+#include "pm/os2.h"
+
+void PmRegisterMenuClass(HAB hab);      // WC_MENU
+void PmRegisterControlClasses(HAB hab); // WC_STATIC, WC_BUTTON, WC_ENTRYFIELD

@@ -1,0 +1,158 @@
+// Shared inside the layer's window core: the window records, the queue's
+// input side, painting helpers and the driver hookup.
+#pragma once
+
+#include "pm/core/surface.h"
+#include "pm/hosts/host.h"
+#include "pm/os2.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The anchor block of the thread, NULLHANDLE when not connected.
+extern HAB currentHab;
+
+// Fills the driver record with null defaults and then with the linked host's.
+void PmResetDriver();
+
+// Errors (error.cpp): the failure that WinGetLastError reports next; text
+// defaults to the error's own.
+void PmSetError(USHORT error, const char* text = nullptr);
+// True for the thread's anchor block; else records the error.
+bool PmCheckAnchor(HAB hab);
+
+// A box with x0 < x1 and y0 < y1, edges x0 and y0 inside, x1 and y1 outside;
+// used for window rectangles (y up) and surface rectangles (y down) alike.
+struct PmBox {
+    int x0, y0, x1, y1;
+};
+
+struct PmPresParam {
+    ULONG id;
+    std::vector<BYTE> value;
+};
+
+struct PmClass {
+    PCSZ atom; // a WC_* atom, else nullptr
+    std::string name;
+    PFNWP proc;
+    ULONG style;
+    ULONG words;
+};
+
+struct PmWindow {
+    HWND hwnd = NULLHANDLE;
+    int classIndex = -1;
+    PFNWP proc = nullptr;
+    HWND parent = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+    std::vector<HWND> children; // bottom of the stack first
+    ULONG style = 0;
+    USHORT id = 0;
+    LONG x = 0, y = 0, cx = 0, cy = 0; // in the parent's coordinates
+    std::string text;
+    std::vector<BYTE> words;
+    std::vector<PmPresParam> presParams;
+    std::vector<PmBox> update; // disjoint boxes in window coordinates
+    bool destroying = false;
+    // Top-level windows: the host window and the strip at the top that the
+    // host's title bar covers (not part of the surface).
+    int host = 0;
+    LONG titleHeight = 0;
+    // Frames.
+    bool isFrame = false;
+    ULONG frameFlags = 0;
+    HPOINTER icon = NULLHANDLE;
+    HWND lastFocus = NULLHANDLE;
+};
+
+// Windows and classes (window.cpp).
+PmWindow* PmFind(HWND hwnd); // live windows and the desktop; nullptr otherwise
+PmWindow& PmDesktop();
+const PmClass* PmClassOf(const PmWindow& w);
+HWND PmTopLevelOf(HWND hwnd);                  // the child of the desktop that holds hwnd
+bool PmIsShowing(const PmWindow& w);           // visible itself and all its ancestors
+bool PmIsDescendant(HWND hwnd, HWND ancestor); // hwnd itself counts
+void PmResetWindows();
+void PmActivate(HWND topLevel);
+// Sets position and size without z-order or show changes, invalidating and
+// sending WM_SIZE as needed. Coordinates in the parent's.
+void PmMoveWindow(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy);
+// The origin of a window in desktop coordinates.
+POINTL PmDesktopOrigin(const PmWindow& w);
+
+// Frames (frame.cpp).
+void PmRegisterFrameClass();
+void PmLayoutFrame(HWND frame);
+LONG PmFrameBorder(const PmWindow& frame);
+
+// Painting (paint.cpp).
+void PmInvalidate(PmWindow& w, const PmBox& box, bool includeChildren);
+bool PmNeedsPaint(HWND filter, HWND* hwnd); // a window whose region is not empty
+void PmSendPaint(HWND hwnd);                // WM_ERASEBACKGROUND for clients, then WM_PAINT
+void PmResetPaint();
+void PmWindowGone(HWND hwnd); // drops its presentation spaces and region count
+// hwnd was moved or resized, and with a top-level window its host surface
+// replaced: open presentation spaces of hwnd and its descendants follow, so
+// that none draws through a freed surface or at the old place.
+void PmWindowMoved(HWND hwnd);
+
+// Region lists (region.cpp): disjoint boxes.
+inline bool PmBoxEmpty(const PmBox& b) {
+    return b.x0 >= b.x1 || b.y0 >= b.y1;
+}
+inline PmBox PmIntersect(const PmBox& a, const PmBox& b) {
+    return PmBox{a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
+                 a.y1 < b.y1 ? a.y1 : b.y1};
+}
+void PmRegionAdd(std::vector<PmBox>& region, const PmBox& box);
+// Removes box from every box of the list, splitting them.
+void PmRegionSubtract(std::vector<PmBox>& region, const PmBox& box);
+PmBox PmRegionBounds(const std::vector<PmBox>& region);
+
+// Timers (timer.cpp).
+// The earliest due time of the timers that a read with this window filter
+// can deliver, past ones included.
+bool PmNextTimerDeadline(HWND filter, uint32_t* deadline);
+bool PmDueTimer(HWND filter, uint32_t now, bool remove, QMSG* qmsg);
+void PmStopTimersOf(HWND hwnd);
+void PmResetTimers();
+
+// Input (input.cpp, keys.cpp).
+void PmTranslateHostEvent(const PmHostEvent& event);
+void PmPushInput(const QMSG& qmsg);
+void PmResetInput();
+// The WM_CHAR parameters of a key event, updating the modifier state. False
+// for keys that the table does not know.
+bool PmKeyMessage(const PmHostEvent& event, MPARAM* mp1, MPARAM* mp2);
+void PmResetKeys();
+
+// Handles of objects kept in reusable slots (presentation spaces, bitmaps):
+// a tag in the top four bits, the slot's count of reuses in the next twelve
+// and its index in the low sixteen, so that a handle whose object is gone
+// finds nothing even when its slot holds another object.
+constexpr uint32_t PmSlotLimit = 0x10000;
+inline LHANDLE PmSlotHandle(LHANDLE tag, size_t index, uint32_t generation) {
+    return tag | ((generation & 0xFFF) << 16) | (LHANDLE)index;
+}
+// The index of handle's slot, or -1 when the handle has another tag.
+inline long PmSlotIndex(LHANDLE handle, LHANDLE tag) {
+    return (handle & 0xF0000000) == tag ? (long)(handle & 0xFFFF) : -1;
+}
+inline uint32_t PmSlotGeneration(LHANDLE handle) {
+    return (handle >> 16) & 0xFFF;
+}
+
+// Bitmaps and pointers (bitmap.cpp).
+struct PmBitmap {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // top row first
+};
+const PmBitmap* PmFindBitmap(LHANDLE handle); // HBITMAP or HPOINTER
+void PmResetBitmaps();
+
+// The queue (queue.cpp).
+void PmNoteQueueChange();
+void PmResetQueue();
+void PmDropMessagesOf(HWND hwnd);

@@ -1,0 +1,81 @@
+// The driver record and its null defaults: without a host the layer draws
+// into nothing, never waits and sounds nothing.
+#include "pm/core/core_private.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+int NoStart() {
+    return 0;
+}
+const char* NoFailure() {
+    return "no window system";
+}
+void NoStop() {}
+int NoCreate(const char*, int, int, int, int, int) {
+    return 0;
+}
+void NoWindow(int) {}
+void NoMove(int, int, int, int, int) {}
+void NoShow(int, int) {}
+void NoOwner(int, int) {}
+void NoTitle(int, const char*) {}
+void NoIcon(int, const uint32_t*, int, int) {}
+PixelBuffer NoSurface(int) {
+    return PixelBuffer{nullptr, 0, 0, 0};
+}
+void NoPresent(int, const PixelRect*, int) {}
+int NoWait(uint32_t, PmHostEvent*) {
+    return 0;
+}
+int NoPoll(PmHostEvent*) {
+    return 0;
+}
+uint32_t SteadyMs() {
+    using namespace std::chrono;
+    return (uint32_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+uint32_t CalendarSeconds() {
+    return (uint32_t)std::time(nullptr);
+}
+int NoScreen() {
+    return 0;
+}
+int DefaultDpi() {
+    return 96;
+}
+void NoTone(uint32_t, uint32_t) {}
+
+constexpr PmDriver Defaults{
+    .start = NoStart,
+    .failure = NoFailure,
+    .stop = NoStop,
+    .createWindow = NoCreate,
+    .destroyWindow = NoWindow,
+    .moveWindow = NoMove,
+    .showWindow = NoShow,
+    .raiseWindow = NoWindow,
+    .setOwner = NoOwner,
+    .setTitle = NoTitle,
+    .setIcon = NoIcon,
+    .surface = NoSurface,
+    .present = NoPresent,
+    .waitEvent = NoWait,
+    .pollEvent = NoPoll,
+    .clockMs = SteadyMs,
+    .calendarSeconds = CalendarSeconds,
+    .screenWidth = NoScreen,
+    .screenHeight = NoScreen,
+    .dotsPerInch = DefaultDpi,
+    .tone = NoTone,
+};
+} // namespace
+
+// Usable before WinInitialize (DosBeep, the clocks).
+PmDriver PmHost = Defaults;
+
+void PmResetDriver() {
+    PmHost = Defaults;
+    PmInstallDriver(PmHost);
+}

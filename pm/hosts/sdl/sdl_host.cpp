@@ -1,0 +1,616 @@
+// The SDL host: one SDL window per top-level window of the layer, drawn from
+// a buffer of our own in the layer's pixels and put on the window surface
+// rectangle by rectangle, scaled by a whole factor on dense screens; input,
+// time and the wait come from SDL's event queue.
+#include "pm/hosts/sdl/sdl_host.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Window {
+    int id;
+    SDL_Window* sdl;
+    ::Window x11 = 0;  // its X window, on X11
+    int width, height; // in the layer's pixels
+    std::vector<uint32_t> pixels;
+    bool wanted = false; // shown by the layer; on screen once it has an area
+};
+
+// The layer's smallest screen: a dense screen is scaled only as far as this
+// still fits.
+constexpr int MinimumWidth = 640;
+constexpr int MinimumHeight = 480;
+constexpr int BaseDpi = 96;
+// With a controller open SDL has to read it: the wait then wakes this often.
+constexpr uint32_t GamepadSliceMs = 10;
+// A focus change between two of our windows comes as a loss and a gain,
+// which SDL may deliver apart: look again after this long.
+constexpr uint32_t FocusSettleMs = 30;
+// SDL holds back a focus change on X11 for 200 ms and hands it out only when
+// it next reads: after the window system has sent something, read again
+// after this long.
+constexpr uint32_t HeldFocusMs = 250;
+
+std::vector<std::unique_ptr<Window>> windows;
+char typed[PmKeyCount]
+          [sizeof(PmHostEvent::text)]; // what each key's last press typed, for its release
+std::string failure;
+int nextId = 1;
+int scale = 1;
+int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
+// SDL's connection to the X server: the wait sleeps on it, and a look for
+// input between waits reads from SDL only when it has something.
+Display* x11 = nullptr;
+int x11Fd = -1;
+uint32_t focusCheckAt = UINT32_MAX;
+uint32_t readAgainAt = UINT32_MAX;
+bool focusLost = false;
+
+Window* Find(int id) {
+    for (auto& w : windows) {
+        if (w->id == id) {
+            return w.get();
+        }
+    }
+    return nullptr;
+}
+
+Window* FindSdl(Uint32 sdlId) {
+    SDL_Window* sdl = SDL_GetWindowFromID(sdlId);
+    for (auto& w : windows) {
+        if (w->sdl == sdl) {
+            return w.get();
+        }
+    }
+    return nullptr;
+}
+
+bool IsOneOf(const char* name, const char* a, const char* b) {
+    return name && (std::strcmp(name, a) == 0 || std::strcmp(name, b) == 0);
+}
+
+void ChooseScale() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        mode.w = MinimumWidth;
+        mode.h = MinimumHeight;
+    }
+    const int dpi = SdlDesktopDpi();
+    screenDpi = dpi > 0 ? dpi : BaseDpi;
+    // 96 dpi is 1, 192 is 2; a little below a step still counts as that step.
+    scale = std::max(1, (screenDpi + BaseDpi / 24) / BaseDpi);
+    while (scale > 1 && (mode.w / scale < MinimumWidth || mode.h / scale < MinimumHeight)) {
+        --scale;
+    }
+    screenWidth = mode.w / scale;
+    screenHeight = mode.h / scale;
+}
+
+int Start() {
+    failure.clear();
+    // A plain window surface: SDL's default goes through OpenGL, which on a
+    // software stack costs ten times the CPU and most of the memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Ctrl+C and kill end the program as usual instead of becoming SDL_QUIT.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // We read the controllers ourselves, so that the wait can sleep.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    // SDL drops a click that comes within 10 ms of the window getting the
+    // keyboard: the click that brings the game to the front must still open
+    // the menu it lands on.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        failure = std::string("no display: ") + SDL_GetError();
+        return 0;
+    }
+    // Without DISPLAY or WAYLAND_DISPLAY SDL falls back to drivers that show
+    // nothing, and the program would run invisibly with no way to close it.
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((!chosen || !*chosen) && IsOneOf(SDL_GetCurrentVideoDriver(), "offscreen", "dummy")) {
+        failure = "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
+        SDL_Quit();
+        return 0;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        SdlGamepadStart();
+    }
+    SdlX11Open();
+    ChooseScale();
+    focusCheckAt = UINT32_MAX;
+    readAgainAt = UINT32_MAX;
+    focusLost = false;
+    return 1;
+}
+
+const char* Failure() {
+    return failure.empty() ? "no display" : failure.c_str();
+}
+
+void Stop() {
+    for (auto& w : windows) {
+        SDL_DestroyWindow(w->sdl);
+    }
+    windows.clear();
+    x11 = nullptr;
+    x11Fd = -1;
+    SdlGamepadStop();
+    SdlToneStop();
+    SdlX11Close();
+    SDL_Quit();
+}
+
+int CreateWindow(const char* title, int x, int y, int width, int height, int decorated) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!decorated) {
+        // Pull-downs: no frame, above their owner, not in the window list.
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title ? title : "", x * scale, y * scale, std::max(width, 1) * scale,
+                         std::max(height, 1) * scale, flags);
+    if (!sdl) {
+        std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        return 0;
+    }
+    auto w = std::make_unique<Window>(Window{nextId++, sdl, 0, width, height, {}});
+    w->pixels.assign((size_t)width * height, 0);
+    windows.push_back(std::move(w));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        windows.back()->x11 = info.info.x11.window;
+        if (x11Fd < 0) {
+            x11 = info.info.x11.display;
+            x11Fd = ConnectionNumber(x11);
+        }
+    }
+    return windows.back()->id;
+}
+
+void DestroyWindow(int id) {
+    auto it =
+        std::find_if(windows.begin(), windows.end(), [id](const auto& w) { return w->id == id; });
+    if (it != windows.end()) {
+        SDL_DestroyWindow((*it)->sdl);
+        windows.erase(it);
+    }
+}
+
+bool IsPopup(const Window& w) {
+    return (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_POPUP_MENU) != 0;
+}
+
+// Whether the keyboard is ours to move: with one of our windows, or with no
+// window at all (where it goes when the window that had it is gone).
+bool KeyboardIsOurs() {
+    if (!x11) {
+        return true;
+    }
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x11, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(x11)) {
+        return true;
+    }
+    return std::any_of(windows.begin(), windows.end(),
+                       [focus](const auto& w) { return w->x11 == focus; });
+}
+
+void Reveal(Window& w) {
+    // Without a window manager SDL gives every window that it shows the
+    // keyboard, and the keyboard goes nowhere when that window goes. A
+    // pull-down must leave it where it is.
+    ::Window keep = None;
+    int revert = 0;
+    if (x11 && IsPopup(w)) {
+        XGetInputFocus(x11, &keep, &revert);
+    }
+    SDL_ShowWindow(w.sdl);
+    if (keep != None && keep != PointerRoot) {
+        XSetInputFocus(x11, keep, RevertToParent, CurrentTime);
+        XFlush(x11);
+    }
+}
+
+void ShowWindow(int id, int visible) {
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    w->wanted = visible != 0;
+    if (!visible) {
+        SDL_HideWindow(w->sdl);
+        return;
+    }
+    // A frame may be shown before it is given its size: the player would
+    // see a speck at the corner of the screen until then.
+    if (w->width > 0 && w->height > 0) {
+        Reveal(*w);
+    }
+}
+
+void MoveWindow(int id, int x, int y, int width, int height) {
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != w->width || height != w->height) {
+        w->width = width;
+        w->height = height;
+        w->pixels.assign((size_t)width * height, 0);
+        SDL_SetWindowSize(w->sdl, std::max(width, 1) * scale, std::max(height, 1) * scale);
+    }
+    // The window manager may place it elsewhere; the layer does not rely on it.
+    SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
+    if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
+        Reveal(*w);
+    }
+}
+
+// The layer raises the window that it activates: it gets the keyboard too,
+// which a window manager would otherwise hand it (and without one nobody
+// does), but never from another program.
+void RaiseWindow(int id) {
+    Window* w = Find(id);
+    if (!w) {
+        return;
+    }
+    SDL_RaiseWindow(w->sdl);
+    if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
+        SDL_SetWindowInputFocus(w->sdl);
+    }
+}
+
+void SetOwner(int id, int owner) {
+    Window* w = Find(id);
+    Window* o = Find(owner);
+    if (w && o && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_POPUP_MENU)) {
+        SDL_SetWindowModalFor(w->sdl, o->sdl); // where the window system can say so
+    }
+}
+
+void SetTitle(int id, const char* title) {
+    if (Window* w = Find(id)) {
+        SDL_SetWindowTitle(w->sdl, title ? title : "");
+    }
+}
+
+void SetIcon(int id, const uint32_t* pixels, int width, int height) {
+    Window* w = Find(id);
+    if (!w || !pixels || width <= 0 || height <= 0) {
+        return;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = (uint32_t*)((uint8_t*)icon->pixels + (size_t)y * icon->pitch);
+        for (int x = 0; x < width; ++x) {
+            row[x] = pixels[(size_t)y * width + x] | 0xFF000000u;
+        }
+    }
+    SDL_SetWindowIcon(w->sdl, icon);
+    SDL_FreeSurface(icon);
+}
+
+PixelBuffer Surface(int id) {
+    Window* w = Find(id);
+    if (!w) {
+        return PixelBuffer{nullptr, 0, 0, 0};
+    }
+    return PixelBuffer{w->pixels.data(), w->width, w->height, w->width};
+}
+
+// Copies one rectangle of our pixels to the window surface, each pixel
+// repeated scale times each way; converts when the surface is not XRGB.
+void CopyRect(const Window& w, SDL_Surface* target, const PixelRect& r) {
+    const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const uint32_t alpha = target->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint32_t* from = &w.pixels[(size_t)y * w.width];
+        for (int sy = 0; sy < scale; ++sy) {
+            const int ty = y * scale + sy;
+            if (ty >= target->h) {
+                break;
+            }
+            auto* row = (uint8_t*)target->pixels + (size_t)ty * target->pitch;
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t p = from[x];
+                for (int sx = 0; sx < scale; ++sx) {
+                    const int tx = x * scale + sx;
+                    if (tx >= target->w) {
+                        break;
+                    }
+                    if (direct) {
+                        ((uint32_t*)row)[tx] = p | alpha;
+                    } else {
+                        const Uint32 mapped =
+                            SDL_MapRGB(target->format, (Uint8)(p >> 16), (Uint8)(p >> 8), (Uint8)p);
+                        std::memcpy(row + (size_t)tx * target->format->BytesPerPixel, &mapped,
+                                    target->format->BytesPerPixel);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void Present(int id, const PixelRect* rects, int count) {
+    Window* w = Find(id);
+    if (!w || count <= 0) {
+        return;
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
+    if (!target) {
+        return;
+    }
+    std::vector<SDL_Rect> shown;
+    shown.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PixelRect r{std::max(rects[i].left, 0), std::max(rects[i].top, 0),
+                    std::min(rects[i].right, w->width), std::min(rects[i].bottom, w->height)};
+        if (r.left >= r.right || r.top >= r.bottom) {
+            continue;
+        }
+        CopyRect(*w, target, r);
+        shown.push_back(SDL_Rect{r.left * scale, r.top * scale, (r.right - r.left) * scale,
+                                 (r.bottom - r.top) * scale});
+    }
+    // Returns once the window system has the pixels.
+    if (!shown.empty()) {
+        SDL_UpdateWindowSurfaceRects(w->sdl, shown.data(), (int)shown.size());
+    }
+}
+
+void PresentAll(Window& w) {
+    const PixelRect all{0, 0, w.width, w.height};
+    Present(w.id, &all, 1);
+}
+
+void FoldText(PmHostEvent* out) {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+        next.type == SDL_TEXTINPUT) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        std::snprintf(out->text, sizeof out->text, "%s", next.text.text);
+    }
+}
+
+int Mouse(Uint32 sdlId, int x, int y, PmHostEventType type, PmHostEvent* out) {
+    Window* w = FindSdl(sdlId);
+    if (!w) {
+        return 0;
+    }
+    *out = PmHostEvent{};
+    out->type = type;
+    out->window = w->id;
+    out->x = x / scale;
+    out->y = y / scale;
+    return 1;
+}
+
+// One SDL event as the layer's event; 0 for events that it does not get.
+int Translate(const SDL_Event& e, PmHostEvent* out) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const PmHostKey key = SdlHostKey(e.key.keysym.scancode);
+            if (key == PmKeyNone) {
+                return 0; // its typed text, if any, comes on its own
+            }
+            *out = PmHostEvent{};
+            out->key = key;
+            if (e.type == SDL_KEYUP) {
+                out->type = PmEventKeyUp;
+                std::snprintf(out->text, sizeof out->text, "%s", typed[key]);
+                typed[key][0] = '\0';
+            } else {
+                out->type = e.key.repeat ? PmEventKeyRepeat : PmEventKeyDown;
+                FoldText(out); // one press, one WM_CHAR
+                std::snprintf(typed[key], sizeof typed[key], "%s", out->text);
+            }
+            return 1;
+        }
+        case SDL_KEYMAPCHANGED:
+            SdlKeymapChanged();
+            return 0;
+        case SDL_TEXTINPUT:
+            *out = PmHostEvent{};
+            out->type = PmEventText;
+            std::snprintf(out->text, sizeof out->text, "%s", e.text.text);
+            return 1;
+        case SDL_MOUSEMOTION:
+            return Mouse(e.motion.windowID, e.motion.x, e.motion.y, PmEventMouseMove, out);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) {
+                return 0;
+            }
+            return Mouse(e.button.windowID, e.button.x, e.button.y,
+                         e.type == SDL_MOUSEBUTTONDOWN ? PmEventButtonDown : PmEventButtonUp, out);
+        case SDL_WINDOWEVENT: {
+            Window* w = FindSdl(e.window.windowID);
+            if (!w) {
+                return 0;
+            }
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    *out = PmHostEvent{};
+                    out->type = PmEventClose;
+                    out->window = w->id;
+                    return 1;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    PresentAll(*w);
+                    return 0;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focusCheckAt = SDL_GetTicks() + FocusSettleMs;
+                    return 0;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focusLost = false;
+                    focusCheckAt = UINT32_MAX;
+                    return 0;
+                default:
+                    return 0;
+            }
+        }
+        default:
+            return SdlGamepadEvent(e, out) ? 1 : 0;
+    }
+}
+
+// Work that falls due by time rather than by event: controller repeat, the
+// focus check, pausing a drained sound device. True with an event.
+bool TimedWork(uint32_t now, PmHostEvent* out) {
+    SdlToneIdle();
+    if (SdlGamepadRepeat(now, out)) {
+        return true;
+    }
+    if (focusCheckAt != UINT32_MAX && (int32_t)(now - focusCheckAt) >= 0) {
+        focusCheckAt = UINT32_MAX;
+        if (!SDL_GetKeyboardFocus() && !focusLost) {
+            focusLost = true; // another program has the keyboard now
+            *out = PmHostEvent{};
+            out->type = PmEventFocusLost;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t Earliest(uint32_t a, uint32_t b, uint32_t now) {
+    if (a == UINT32_MAX) {
+        return b;
+    }
+    if (b == UINT32_MAX) {
+        return a;
+    }
+    return (int32_t)(a - now) < (int32_t)(b - now) ? a : b;
+}
+
+bool X11HasInput() {
+    if (!x11 || XEventsQueued(x11, QueuedAlready) > 0) {
+        return true;
+    }
+    pollfd p{x11Fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+// The next event for the layer, if one is there. pump: let SDL read the
+// window system and the controllers first.
+int NextEvent(bool pump, PmHostEvent* event) {
+    if (pump) {
+        SDL_GameControllerUpdate();
+        SDL_PumpEvents();
+    }
+    if (TimedWork(SDL_GetTicks(), event)) {
+        return 1;
+    }
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (Translate(e, event)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The layer looks for input often between waits: read from SDL only when
+// the window system has sent something.
+int PollEvent(PmHostEvent* event) {
+    return NextEvent(X11HasInput(), event);
+}
+
+int WaitEvent(uint32_t deadline, PmHostEvent* event) {
+    for (;;) {
+        if (NextEvent(true, event)) {
+            return 1;
+        }
+        const uint32_t now = SDL_GetTicks();
+        if (deadline != UINT32_MAX && (int32_t)(deadline - now) <= 0) {
+            return 0;
+        }
+        uint32_t wake = Earliest(deadline, SdlGamepadRepeatDue(), now);
+        wake = Earliest(wake, focusCheckAt, now);
+        if (readAgainAt != UINT32_MAX && (int32_t)(now - readAgainAt) >= 0) {
+            readAgainAt = UINT32_MAX; // this round has read
+        }
+        wake = Earliest(wake, readAgainAt, now);
+        wake = Earliest(wake, SdlToneCheckDue(), now);
+        if (SdlGamepadOpen()) {
+            wake = Earliest(wake, now + GamepadSliceMs, now);
+        }
+        const int timeout = wake == UINT32_MAX ? -1 : std::max((int32_t)(wake - now), 0);
+        if (x11Fd >= 0) {
+            // On X11 we sleep on SDL's connection ourselves: SDL's own wait
+            // wakes itself through one of our windows, and a window destroyed
+            // just then makes the server answer with an error.
+            pollfd p{x11Fd, POLLIN, 0};
+            if (poll(&p, 1, timeout) > 0) {
+                readAgainAt = SDL_GetTicks() + HeldFocusMs;
+            }
+            continue; // the next round reads what came
+        }
+        SDL_Event e;
+        const int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+        if (got && Translate(e, event)) {
+            return 1;
+        }
+    }
+}
+
+uint32_t ClockMs() {
+    return SDL_GetTicks();
+}
+
+int Width() {
+    return screenWidth;
+}
+
+int Height() {
+    return screenHeight;
+}
+
+int Dpi() {
+    return screenDpi / scale;
+}
+
+} // namespace
+
+void PmInstallDriver(PmDriver& d) {
+    d.start = Start;
+    d.failure = Failure;
+    d.stop = Stop;
+    d.createWindow = CreateWindow;
+    d.destroyWindow = DestroyWindow;
+    d.moveWindow = MoveWindow;
+    d.showWindow = ShowWindow;
+    d.raiseWindow = RaiseWindow;
+    d.setOwner = SetOwner;
+    d.setTitle = SetTitle;
+    d.setIcon = SetIcon;
+    d.surface = Surface;
+    d.present = Present;
+    d.waitEvent = WaitEvent;
+    d.pollEvent = PollEvent;
+    d.clockMs = ClockMs;
+    d.screenWidth = Width;
+    d.screenHeight = Height;
+    d.dotsPerInch = Dpi;
+    d.tone = SdlTone;
+}

@@ -1,0 +1,44 @@
+// What the parts of the SDL host share. Private to this folder.
+#pragma once
+
+#include "pm/hosts/host.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Keys (sdl_keys.cpp): the physical key of an SDL scancode, PmKeyNone for
+// keys that the layer does not know. Right Alt is AltGr when the keyboard
+// layout makes it a level shift.
+PmHostKey SdlHostKey(SDL_Scancode scancode);
+
+// X11 (sdl_x11.cpp), a connection of our own beside SDL's; the calls do
+// nothing on other window systems.
+void SdlX11Open();
+void SdlX11Close();
+// Dots per inch as the desktop publishes it, 0 when nothing says.
+int SdlDesktopDpi();
+// Whether the layout makes right Alt a level shift; looked at again when the
+// keyboard map changes.
+bool SdlRightAltIsAltGr();
+void SdlKeymapChanged();
+
+// Game controllers (sdl_gamepad.cpp): buttons become key events.
+void SdlGamepadStart();
+void SdlGamepadStop();
+// Handles controller events; true with a key event for the layer.
+bool SdlGamepadEvent(const SDL_Event& event, PmHostEvent* out);
+// Auto-repeat of a held D-pad direction: the next due time (SDL ticks), or
+// UINT32_MAX when nothing is held.
+uint32_t SdlGamepadRepeatDue();
+bool SdlGamepadRepeat(uint32_t now, PmHostEvent* out);
+// True while a controller is open: SDL then has to look at it now and then.
+bool SdlGamepadOpen();
+
+// Sound (sdl_tone.cpp).
+void SdlTone(uint32_t frequency, uint32_t milliseconds);
+// The time (SDL ticks) at which a playing device should be looked at again
+// to pause it once its queue has run dry; UINT32_MAX when none plays.
+uint32_t SdlToneCheckDue();
+void SdlToneIdle(); // pauses a device whose queue has run dry
+void SdlToneStop();

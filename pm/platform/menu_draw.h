@@ -1,7 +1,0 @@
-// Painting of the menu windows.
-#pragma once
-
-#include "pm/platform/menu_model.h"
-
-// Handles WM_PAINT of the window that shows the menu, laid out beforehand.
-void PaintMenu(HWND hwnd, const MenuNode& menu);

@@ -1,0 +1,198 @@
+// Reading and replacing profile files.
+#include "pm/profile/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace profile {
+
+namespace {
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
+    while (size != 0) {
+        ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+// Creates a new file beside name under a name nobody can have prepared: the
+// random part is fresh for each try, and O_EXCL refuses anything that exists,
+// a planted symbolic link included.
+int CreateUnique(int directory, const std::string& name, std::string& tempName) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint64_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != sizeof random)
+            return -1;
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
+        tempName = '.' + name + suffix;
+        // Private until ReplaceFile gives it its final mode, so nobody can open
+        // the replacement of a private profile before it is private too.
+        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Where a profile's bytes really are. A profile that is a symbolic link (kept
+// in a synced folder, say) is followed to the file it names, so that the file
+// is replaced beside itself and the link stays a link. A link to a file that
+// does not exist yet names the file to create.
+class Target {
+  public:
+    Target(int directory, const std::string& name) : directory_(directory), name_(name) {
+        for (int hops = 0; hops < MaxLinks; ++hops) {
+            struct stat status;
+            if (fstatat(directory_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISLNK(status.st_mode))
+                return;
+            if (!Follow())
+                break;
+        }
+        found_ = false;
+    }
+    ~Target() {
+        if (owned_ >= 0)
+            close(owned_);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    bool Found() const { return found_; }
+    int Directory() const { return directory_; }
+    const std::string& Name() const { return name_; }
+
+  private:
+    static constexpr int MaxLinks = 40; // as the kernel allows in one path
+
+    // Moves to the file that the link name_ in directory_ names.
+    bool Follow() {
+        char link[4096];
+        ssize_t length = readlinkat(directory_, name_.c_str(), link, sizeof link);
+        if (length <= 0 || std::size_t(length) >= sizeof link)
+            return false;
+        std::string path(link, std::size_t(length));
+        std::size_t slash = path.rfind('/');
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        if (slash != std::string::npos) {
+            std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+            int opened = openat(directory_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (opened < 0)
+                return false;
+            if (owned_ >= 0)
+                close(owned_);
+            owned_ = directory_ = opened;
+        }
+        name_ = name;
+        return true;
+    }
+
+    int directory_;
+    std::string name_;
+    int owned_ = -1; // a directory the links led to, closed with us
+    bool found_ = true;
+};
+
+} // namespace
+
+bool OpenDirectoryOf(const char* path, int& directory, std::string& name) {
+    const std::string_view whole(path);
+    const std::size_t slash = whole.rfind('/');
+    std::string folder(slash == std::string_view::npos ? "."
+                       : slash == 0                    ? "/"
+                                                       : whole.substr(0, slash));
+    name.assign(slash == std::string_view::npos ? whole : whole.substr(slash + 1));
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return directory >= 0;
+}
+
+ReadResult ReadFile(int directory, const std::string& name, Contents& contents) {
+    contents.applications.clear();
+    // O_NONBLOCK so that a FIFO under the profile's name cannot hang us.
+    int fd = openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return ReadResult::Failed;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            close(fd);
+            return ReadResult::Failed;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > MaxFileSize)
+            break;
+    }
+    close(fd);
+    if (bytes.size() > MaxFileSize || !Parse(bytes.data(), bytes.size(), contents))
+        return ReadResult::Damaged;
+    return ReadResult::Read;
+}
+
+bool SetAside(int linkDirectory, const std::string& linkName) {
+    Target target(linkDirectory, linkName);
+    if (!target.Found())
+        return false;
+    const int directory = target.Directory();
+    const std::string& name = target.Name();
+    std::string aside = name + ".bad";
+    return renameat(directory, name.c_str(), directory, aside.c_str()) == 0;
+}
+
+bool ReplaceFile(int linkDirectory, const std::string& linkName,
+                 const std::vector<uint8_t>& bytes) {
+    Target target(linkDirectory, linkName);
+    if (!target.Found())
+        return false;
+    const int directory = target.Directory();
+    const std::string& name = target.Name();
+    struct stat old {};
+    bool keepMode = fstatat(directory, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+    std::string tempName;
+    int fd = CreateUnique(directory, name, tempName);
+    if (fd < 0)
+        return false;
+    // A new profile gets the mode a plainly created file would have.
+    const mode_t mask = umask(0);
+    umask(mask);
+    const mode_t mode = keepMode ? (old.st_mode & 07777) : (0666 & ~mask);
+    bool written =
+        fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (!written || renameat(directory, tempName.c_str(), directory, name.c_str()) != 0) {
+        unlinkat(directory, tempName.c_str(), 0);
+        return false;
+    }
+    // The rename itself must reach the disk before the write counts as done.
+    return fsync(directory) == 0;
+}
+
+} // namespace profile

@@ -1,0 +1,53 @@
+// Connecting to the layer, the failure switch and the module's resources.
+#include "pm/hosts/headless/headless.h"
+#include "pm/os2.h"
+#include "pm/resources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AnchorTest : public ::testing::Test {
+  protected:
+    void SetUp() override { HeadlessReset(); }
+};
+
+TEST_F(AnchorTest, ConnectsRepeatedlyAndReportsTheAnchorBlock) {
+    EXPECT_EQ(WinQueryAnchorBlock(HWND_DESKTOP), NULLHANDLE);
+    HAB first = WinInitialize(0);
+    ASSERT_NE(first, NULLHANDLE);
+    EXPECT_EQ(WinQueryAnchorBlock(HWND_DESKTOP), first);
+    EXPECT_EQ(WinTerminate(first), TRUE);
+    EXPECT_EQ(WinQueryAnchorBlock(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_EQ(WinTerminate(first), FALSE); // already gone
+
+    HAB second = WinInitialize(0);
+    ASSERT_NE(second, NULLHANDLE);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(WinTerminate(second), TRUE);
+}
+
+TEST_F(AnchorTest, FailureSwitchMakesOneInitializeFail) {
+    HeadlessFailNextStart();
+    EXPECT_EQ(WinInitialize(0), NULLHANDLE);
+    EXPECT_EQ(WinQueryAnchorBlock(HWND_DESKTOP), NULLHANDLE);
+    HAB hab = WinInitialize(0);
+    EXPECT_NE(hab, NULLHANDLE);
+    WinTerminate(hab);
+}
+
+TEST_F(AnchorTest, FindsResourcesByTypeAndId) {
+    static const uint32_t pixels[1] = {0x123456};
+    static const BitmapResource bitmap{1, 1, pixels};
+    static const MenuTemplate menu{437, nullptr, 0};
+    static const ResourceEntry table[] = {{RT_MENU, 1, &menu}, {RT_BITMAP, 1, &bitmap}};
+    PmSetModuleResources(table, 2);
+    EXPECT_EQ(PmFindResource(RT_MENU, 1), &menu);
+    EXPECT_EQ(PmFindResource(RT_BITMAP, 1), &bitmap);
+    EXPECT_EQ(PmFindResource(RT_POINTER, 1), nullptr);
+    EXPECT_EQ(PmFindResource(RT_BITMAP, 2), nullptr);
+    PmSetModuleResources(nullptr, 0);
+    EXPECT_EQ(PmFindResource(RT_MENU, 1), nullptr);
+}
+
+} // namespace
