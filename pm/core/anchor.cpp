@@ -26,7 +26,6 @@ HAB WinInitialize(ULONG) {
     if (currentHab != NULLHANDLE) {
         return currentHab;
     }
-    PmResetDriver();
     if (!PmHost.start()) {
         PmSetError(PMERR_NOT_IN_A_PM_SESSION, PmHost.failure());
         return NULLHANDLE;

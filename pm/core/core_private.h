@@ -1,5 +1,5 @@
 // Shared inside the layer's window core: the window records, the queue's
-// input side, painting helpers and the driver hookup.
+// input side, painting helpers and the host in use.
 #pragma once
 
 #include "pm/core/surface.h"
@@ -13,8 +13,8 @@
 // The anchor block of the thread, NULLHANDLE when not connected.
 extern HAB currentHab;
 
-// Fills the driver record with null defaults and then with the linked host's.
-void PmResetDriver();
+// The host in use (PmUseHost), null defaults until one is given.
+extern PmHostTable PmHost;
 
 // Errors (error.cpp): the failure that WinGetLastError reports next; text
 // defaults to the error's own.

@@ -1,7 +1,7 @@
 // The host under the layer: top-level windows with their pixel surfaces,
-// input, time and sound. One record of function pointers; the layer fills it
-// with null defaults and then asks the host that the program was linked with
-// to fill in its own (PmInstallDriver, defined once by every host).
+// input, time and sound. One record of function pointers: each host exports
+// its own, and the executable hands it to the layer (PmUseHost) before
+// WinInitialize. Members a host leaves null keep the layer's null defaults.
 //
 // Host coordinates: screen pixels from the top-left corner, y downward. A
 // host window's position and size are those of its content area, the part
@@ -130,7 +130,7 @@ struct PmHostEvent {
     char text[32];
 };
 
-struct PmDriver {
+struct PmHostTable {
     // Connects to the window system; 0 when it cannot, and then failure
     // tells why in one line.
     int (*start)();
@@ -170,15 +170,14 @@ struct PmDriver {
     void (*tone)(uint32_t frequency, uint32_t milliseconds);
 };
 
-extern PmDriver PmHost;
-
-// Defined by each host: fills in the host's functions.
-void PmInstallDriver(PmDriver& driver);
-
 // ---------------------------------------------------------------------------
-// Calls a host makes into the layer. A host includes this header and os2.h,
+// Calls into the layer about hosts. A host includes this header and os2.h,
 // nothing else of the layer.
 // ---------------------------------------------------------------------------
+
+// The host that the layer uses from now on; call it before WinInitialize.
+// Without one the layer draws into nothing, never waits and sounds nothing.
+void PmUseHost(const PmHostTable& host);
 
 // Counts everything that may give a waiting program work: posted messages,
 // input, invalidation and timer changes. A host that runs code of the

@@ -7,6 +7,7 @@
 //   --gamepad-early the same, with the controller plugged in before start
 // With WINDOW_PROBE_EXEC_NS set to the exec time (CLOCK_REALTIME, ns), the
 // first paint reports the time from exec to the first frame on screen.
+#include "pm/hosts/sdl/sdl.h"
 #include "pm/os2.h"
 #include "pm/resources.h"
 
@@ -291,6 +292,7 @@ int main(int argc, char** argv) {
         pad = AttachPad();
     }
     PmSetModuleResources(Resources, 2);
+    PmUseHost(PmSdlHost);
     hab = WinInitialize(0);
     if (hab == NULLHANDLE) {
         PERRINFO info = WinGetErrorInfo(NULLHANDLE);

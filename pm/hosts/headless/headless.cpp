@@ -245,30 +245,32 @@ void Tone(uint32_t frequency, uint32_t milliseconds) {
 
 } // namespace
 
-void PmInstallDriver(PmDriver& d) {
-    d.start = Start;
-    d.failure = Failure;
-    d.stop = Stop;
-    d.createWindow = CreateWindow;
-    d.destroyWindow = DestroyWindow;
-    d.moveWindow = MoveWindow;
-    d.showWindow = ShowWindow;
-    d.raiseWindow = RaiseWindow;
-    d.setTitle = SetTitle;
-    d.setIcon = SetIcon;
-    d.surface = Surface;
-    d.present = Present;
-    d.waitEvent = WaitEvent;
-    d.pollEvent = PollEvent;
-    d.clockMs = ClockMs;
-    d.calendarSeconds = CalendarSeconds;
-    d.screenWidth = Width;
-    d.screenHeight = Height;
-    d.dotsPerInch = Dpi;
-    d.tone = Tone;
-}
+constexpr PmHostTable HeadlessHost{
+    .start = Start,
+    .failure = Failure,
+    .stop = Stop,
+    .createWindow = CreateWindow,
+    .destroyWindow = DestroyWindow,
+    .moveWindow = MoveWindow,
+    .showWindow = ShowWindow,
+    .raiseWindow = RaiseWindow,
+    .setOwner = nullptr,
+    .setTitle = SetTitle,
+    .setIcon = SetIcon,
+    .surface = Surface,
+    .present = Present,
+    .waitEvent = WaitEvent,
+    .pollEvent = PollEvent,
+    .clockMs = ClockMs,
+    .calendarSeconds = CalendarSeconds,
+    .screenWidth = Width,
+    .screenHeight = Height,
+    .dotsPerInch = Dpi,
+    .tone = Tone,
+};
 
 void HeadlessReset() {
+    PmUseHost(HeadlessHost);
     script.clear();
     onWait = nullptr;
     onTone = nullptr;

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-// Forgets scripts, callbacks, failure switch and logs. Call between tests.
+// Makes the headless host the layer's, and forgets scripts, callbacks, failure
+// switch and logs. Call before WinInitialize and between tests.
 void HeadlessReset();
 // The next WinInitialize fails as if no window system could be reached.
 void HeadlessFailNextStart();

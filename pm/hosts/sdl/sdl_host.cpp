@@ -3,6 +3,7 @@
 // rectangle by rectangle, scaled by a whole factor on dense screens; input,
 // time and the wait come from SDL's event queue.
 #include "pm/hosts/sdl/sdl_host.h"
+#include "pm/hosts/sdl/sdl.h"
 
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -592,25 +593,26 @@ int Dpi() {
 
 } // namespace
 
-void PmInstallDriver(PmDriver& d) {
-    d.start = Start;
-    d.failure = Failure;
-    d.stop = Stop;
-    d.createWindow = CreateWindow;
-    d.destroyWindow = DestroyWindow;
-    d.moveWindow = MoveWindow;
-    d.showWindow = ShowWindow;
-    d.raiseWindow = RaiseWindow;
-    d.setOwner = SetOwner;
-    d.setTitle = SetTitle;
-    d.setIcon = SetIcon;
-    d.surface = Surface;
-    d.present = Present;
-    d.waitEvent = WaitEvent;
-    d.pollEvent = PollEvent;
-    d.clockMs = ClockMs;
-    d.screenWidth = Width;
-    d.screenHeight = Height;
-    d.dotsPerInch = Dpi;
-    d.tone = SdlTone;
-}
+const PmHostTable PmSdlHost{
+    .start = Start,
+    .failure = Failure,
+    .stop = Stop,
+    .createWindow = CreateWindow,
+    .destroyWindow = DestroyWindow,
+    .moveWindow = MoveWindow,
+    .showWindow = ShowWindow,
+    .raiseWindow = RaiseWindow,
+    .setOwner = SetOwner,
+    .setTitle = SetTitle,
+    .setIcon = SetIcon,
+    .surface = Surface,
+    .present = Present,
+    .waitEvent = WaitEvent,
+    .pollEvent = PollEvent,
+    .clockMs = ClockMs,
+    .calendarSeconds = nullptr, // the system clock
+    .screenWidth = Width,
+    .screenHeight = Height,
+    .dotsPerInch = Dpi,
+    .tone = SdlTone,
+};

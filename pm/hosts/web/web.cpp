@@ -1,12 +1,13 @@
 // The web host: every top-level window is an element of the page's desktop
 // area with a canvas, input comes from the page's key and pointer events,
 // time from the page's clocks, sound from Web Audio. The page's own script
-// (host.js) keeps the elements; this file is the driver record over it.
+// (host.js) keeps the elements; this file is the host record over it.
 //
 // Waiting is the one place where the program gives the browser its turn: the
 // wait suspends the program (Asyncify) until an input event or the deadline,
 // and so does a tone for its duration. The page's event handlers only queue
 // events and wake the wait; they never run program code.
+#include "pm/hosts/web/web.h"
 #include "pm/hosts/host.h"
 #include "pm/hosts/web/web_keys.h"
 #include "pm/os2.h"
@@ -235,25 +236,26 @@ void Tone(uint32_t frequency, uint32_t milliseconds) {
 
 } // namespace
 
-void PmInstallDriver(PmDriver& d) {
-    d.start = Start;
-    d.failure = Failure;
-    d.stop = Stop;
-    d.createWindow = CreateWindow;
-    d.destroyWindow = DestroyWindow;
-    d.moveWindow = MoveWindow;
-    d.showWindow = ShowWindow;
-    d.raiseWindow = RaiseWindow;
-    d.setTitle = SetTitle;
-    d.setIcon = SetIcon;
-    d.surface = Surface;
-    d.present = Present;
-    d.waitEvent = WaitEvent;
-    d.pollEvent = PollEvent;
-    d.clockMs = ClockMs;
-    d.calendarSeconds = CalendarSeconds;
-    d.screenWidth = ScreenWidth;
-    d.screenHeight = ScreenHeight;
-    d.dotsPerInch = DotsPerInch;
-    d.tone = Tone;
-}
+const PmHostTable PmWebHost{
+    .start = Start,
+    .failure = Failure,
+    .stop = Stop,
+    .createWindow = CreateWindow,
+    .destroyWindow = DestroyWindow,
+    .moveWindow = MoveWindow,
+    .showWindow = ShowWindow,
+    .raiseWindow = RaiseWindow,
+    .setOwner = nullptr,
+    .setTitle = SetTitle,
+    .setIcon = SetIcon,
+    .surface = Surface,
+    .present = Present,
+    .waitEvent = WaitEvent,
+    .pollEvent = PollEvent,
+    .clockMs = ClockMs,
+    .calendarSeconds = CalendarSeconds,
+    .screenWidth = ScreenWidth,
+    .screenHeight = ScreenHeight,
+    .dotsPerInch = DotsPerInch,
+    .tone = Tone,
+};

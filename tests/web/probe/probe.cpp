@@ -3,6 +3,7 @@
 // recolours and a click places; every input shows in the title. Enter
 // sounds a tone, S saves a counter in Probe.INI (loaded at start), T shows
 // the ticks of a 50 ms timer, the About item runs the About dialog, Exit ends.
+#include "pm/hosts/web/web.h"
 #include "pm/os2.h"
 #include "resources/resources.h"
 
@@ -155,6 +156,7 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 int main() {
     InstallProgramResources();
+    PmUseHost(PmWebHost);
     hab = WinInitialize(0);
     if (!hab) {
         return 1;

@@ -1,5 +1,5 @@
-// The driver record and its null defaults: without a host the layer draws
-// into nothing, never waits and sounds nothing.
+// The host record that the layer uses, and its null defaults: without a host
+// the layer draws into nothing, never waits and sounds nothing.
 #include "pm/core/core_private.h"
 
 #include <chrono>
@@ -47,7 +47,7 @@ int DefaultDpi() {
 }
 void NoTone(uint32_t, uint32_t) {}
 
-constexpr PmDriver Defaults{
+constexpr PmHostTable Defaults{
     .start = NoStart,
     .failure = NoFailure,
     .stop = NoStop,
@@ -73,9 +73,35 @@ constexpr PmDriver Defaults{
 } // namespace
 
 // Usable before WinInitialize (DosBeep, the clocks).
-PmDriver PmHost = Defaults;
+PmHostTable PmHost = Defaults;
 
-void PmResetDriver() {
-    PmHost = Defaults;
-    PmInstallDriver(PmHost);
+void PmUseHost(const PmHostTable& host) {
+    PmHost = host;
+    // Every member the host left null falls back to its default.
+    auto keep = [](auto& member, auto fallback) {
+        if (member == nullptr) {
+            member = fallback;
+        }
+    };
+    keep(PmHost.start, Defaults.start);
+    keep(PmHost.failure, Defaults.failure);
+    keep(PmHost.stop, Defaults.stop);
+    keep(PmHost.createWindow, Defaults.createWindow);
+    keep(PmHost.destroyWindow, Defaults.destroyWindow);
+    keep(PmHost.moveWindow, Defaults.moveWindow);
+    keep(PmHost.showWindow, Defaults.showWindow);
+    keep(PmHost.raiseWindow, Defaults.raiseWindow);
+    keep(PmHost.setOwner, Defaults.setOwner);
+    keep(PmHost.setTitle, Defaults.setTitle);
+    keep(PmHost.setIcon, Defaults.setIcon);
+    keep(PmHost.surface, Defaults.surface);
+    keep(PmHost.present, Defaults.present);
+    keep(PmHost.waitEvent, Defaults.waitEvent);
+    keep(PmHost.pollEvent, Defaults.pollEvent);
+    keep(PmHost.clockMs, Defaults.clockMs);
+    keep(PmHost.calendarSeconds, Defaults.calendarSeconds);
+    keep(PmHost.screenWidth, Defaults.screenWidth);
+    keep(PmHost.screenHeight, Defaults.screenHeight);
+    keep(PmHost.dotsPerInch, Defaults.dotsPerInch);
+    keep(PmHost.tone, Defaults.tone);
 }

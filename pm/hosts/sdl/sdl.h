@@ -1,0 +1,6 @@
+// The SDL host: real windows on X11 and Wayland, keyboard, gamepad, sound.
+#pragma once
+
+#include "pm/hosts/host.h"
+
+extern const PmHostTable PmSdlHost;
