@@ -22,7 +22,7 @@ class InTempDirectory {
         directory_ = pattern;
         std::filesystem::current_path(directory_);
         ResetOptions();
-        SaveOptions();
+        SaveOptions(NULLHANDLE);
     }
     ~InTempDirectory() {
         std::filesystem::current_path(previous_);
@@ -38,7 +38,7 @@ void BM_LoadOptions(benchmark::State& state) {
     InTempDirectory directory;
     for (auto _ : state) {
         ResetOptions();
-        benchmark::DoNotOptimize(LoadOptions());
+        benchmark::DoNotOptimize(LoadOptions(NULLHANDLE));
     }
 }
 BENCHMARK(BM_LoadOptions);
@@ -46,7 +46,7 @@ BENCHMARK(BM_LoadOptions);
 void BM_SaveOptions(benchmark::State& state) {
     InTempDirectory directory;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveOptions());
+        benchmark::DoNotOptimize(SaveOptions(NULLHANDLE));
 }
 BENCHMARK(BM_SaveOptions)->Unit(benchmark::kMillisecond);
 

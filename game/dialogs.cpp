@@ -18,7 +18,7 @@ constexpr int NumberSize = 12;    // "%d" of any int32_t with its NUL
 
 void ReloadOptions() {
     ResetOptions();
-    if (!LoadOptions()) {
+    if (!LoadOptions(frontEndHandles.hab)) {
         ResetOptions();
     }
 }
@@ -57,7 +57,7 @@ void EnterHighScore() {
     }
     WriteEntryName(DifficultyTable(d)[r], AskPlayerName());
     SetFace(FaceHappy); // only once the name dialog has closed
-    SaveOptions();
+    SaveOptions(frontEndHandles.hab);
     ShowHighScores();
 }
 

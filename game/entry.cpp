@@ -54,7 +54,7 @@ int TrilithMain() {
     // Not examined: without a stored record the reset one is used, and a
     // record of another version is used as it was read.
     ResetOptions();
-    LoadOptions();
+    LoadOptions(frontEndHandles.hab);
 
     frontEndHandles.hab = WinInitialize(0);
     if (frontEndHandles.hab == NULLHANDLE) {

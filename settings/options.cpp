@@ -19,9 +19,9 @@ void ResetOptions() {
     std::memset(&options, 0, sizeof options);
 }
 
-int LoadOptions() {
+int LoadOptions(HAB hab) {
     ULONG length = sizeof options;
-    HINI profile = PrfOpenProfile(WinQueryAnchorBlock(HWND_DESKTOP), ProfileName);
+    HINI profile = PrfOpenProfile(hab, ProfileName);
     if (profile == NULLHANDLE)
         return 0;
     if (!PrfQueryProfileData(profile, ApplicationName, KeyName, &options, &length)) {
@@ -36,8 +36,8 @@ int LoadOptions() {
     return 1;
 }
 
-int SaveOptions() {
-    HINI profile = PrfOpenProfile(WinQueryAnchorBlock(HWND_DESKTOP), ProfileName);
+int SaveOptions(HAB hab) {
+    HINI profile = PrfOpenProfile(hab, ProfileName);
     if (profile == NULLHANDLE)
         return 0;
     options.version = OptionsVersion;

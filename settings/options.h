@@ -7,6 +7,8 @@
 // index or read past the record goes through the bounded helpers at the end.
 #pragma once
 
+#include "pm/os2.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -54,12 +56,14 @@ extern OptionsRecord options;
 // All 1332 bytes to zero: version 0, empty tables, sound off, Easy.
 void ResetOptions();
 
+// Both pass hab, the anchor block that the program holds (NULLHANDLE before
+// WinInitialize), to the profile calls.
 // 1 when a record stamped OptionsVersion was read. 0 otherwise; a record
 // read with another version stays in memory as read.
-int LoadOptions();
+int LoadOptions(HAB hab);
 
 // Stamps OptionsVersion and stores the record; 1 when it was written.
-int SaveOptions();
+int SaveOptions(HAB hab);
 
 // The rank 0..9 that the result took in tables[difficulty], or -1 when it does
 // not qualify or difficulty is not 0..2 (then nothing changes). The caller

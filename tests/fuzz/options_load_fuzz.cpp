@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     ResetOptions();
-    LoadOptions();
+    LoadOptions(NULLHANDLE);
 
     for (int d = 0; d < DifficultyCount; ++d) {
         for (const HighScoreEntry& entry : options.tables[d]) {
@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Check(InsertScore(options.difficulty, 1, 4) == -1);
     }
 
-    if (SaveOptions() == 1) {
+    if (SaveOptions(NULLHANDLE) == 1) {
         OptionsRecord saved = options;
         ResetOptions();
-        Check(LoadOptions() == 1);
+        Check(LoadOptions(NULLHANDLE) == 1);
         Check(std::memcmp(&saved, &options, sizeof options) == 0);
     }
     return 0;

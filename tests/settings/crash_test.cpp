@@ -51,7 +51,7 @@ TEST_F(KilledWhileSaving, LeavesAWholeProfile) {
     ASSERT_TRUE(PrfWriteProfileData(profile, "Other", "kept", "bystander", 9));
     PrfCloseProfile(profile);
     Stamp(0);
-    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
 
     unsigned seed = std::random_device{}();
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
@@ -64,7 +64,7 @@ TEST_F(KilledWhileSaving, LeavesAWholeProfile) {
         if (child == 0) {
             for (int32_t i = 1; i <= savesPerRound; ++i) {
                 Stamp(round * savesPerRound + i);
-                SaveOptions();
+                SaveOptions(NULLHANDLE);
             }
             _exit(0);
         }

@@ -46,7 +46,7 @@ TEST_F(IniTool, ListsTheProfileAndDecodesTheRecord) {
     WriteEntryName(options.tables[1][InsertScore(1, 1200, 4)], "Bob");
     WriteEntryName(options.tables[2][InsertScore(2, 7, 9)], "esc\x1b[2J");
     std::memset(options.tables[0][9].name, 'z', sizeof options.tables[0][9].name);
-    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
 
     ToolRun run = RunTool("Trilith.INI");
     EXPECT_EQ(run.status, 0);

@@ -58,12 +58,12 @@ using Options = InTempDirectory;
 
 TEST_F(Options, FirstRunKeepsTheResetRecordAndSavesCreateAStampedValue) {
     ResetOptions();
-    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
     EXPECT_EQ(RecordBytes(options), RecordBytes(OptionsRecord{}));
     EXPECT_EQ(options.version, 0);
 
-    EXPECT_EQ(SaveOptions(), 1);
-    EXPECT_EQ(SaveOptions(), 1);
+    EXPECT_EQ(SaveOptions(NULLHANDLE), 1);
+    EXPECT_EQ(SaveOptions(NULLHANDLE), 1);
     EXPECT_EQ(options.version, OptionsVersion);
     OptionsRecord expected{};
     expected.version = 120;
@@ -72,9 +72,9 @@ TEST_F(Options, FirstRunKeepsTheResetRecordAndSavesCreateAStampedValue) {
 
 TEST_F(Options, SavedRecordLoadsBackByteForByte) {
     options = Sample(0);
-    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
     ResetOptions();
-    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
     EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
 }
 
@@ -83,7 +83,7 @@ TEST_F(Options, ShortStoredValueFillsOnlyItsBytes) {
     StoreValue(&version, sizeof version);
     ResetOptions();
     options.sound = 1; // bytes beyond the stored length keep what they held
-    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
     OptionsRecord expected{};
     expected.version = 120;
     expected.sound = 1;
@@ -99,18 +99,18 @@ TEST_F(Options, RecordOfAnotherVersionStaysAsReadAndIsAcceptedOnceSaved) {
 
         // Refused, but the bytes as read stay in the record.
         ResetOptions();
-        EXPECT_EQ(LoadOptions(), 0);
+        EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
         EXPECT_EQ(RecordBytes(options), RecordBytes(other));
 
         // Start-up: reset, load, and the two saves, with no second reset.
         ResetOptions();
-        EXPECT_EQ(LoadOptions(), 0);
-        SaveOptions();
-        SaveOptions();
+        EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
+        SaveOptions(NULLHANDLE);
+        SaveOptions(NULLHANDLE);
         EXPECT_EQ(StoredValue(), RecordBytes(Sample(120)));
 
         ResetOptions();
-        EXPECT_EQ(LoadOptions(), 1);
+        EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
         EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
     }
 }
@@ -120,7 +120,7 @@ TEST_F(Options, LongerStoredValueLoadsItsFirstBytes) {
     longer.resize(2000, 0xAB);
     StoreValue(longer.data(), ULONG(longer.size()));
     ResetOptions();
-    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
     EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
 }
 
@@ -133,7 +133,7 @@ TEST_F(Options, OutOfRangeFieldsSurviveAndEveryUseStaysInside) {
     StoreValue(&odd, sizeof odd);
 
     ResetOptions();
-    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
     EXPECT_EQ(RecordBytes(options), RecordBytes(odd));
 
     for (int difficulty : {-1, 3, 7, 0x7FFFFFFF, int(0x80000000)}) {

@@ -103,7 +103,7 @@ TEST_F(Profile, SavingKeepsEveryOtherApplicationAndKey) {
     WriteBytes("Trilith.INI", profile::Serialize(contents));
 
     options.sound = 1;
-    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
 
     profile::Contents after = Parsed(FileBytes("Trilith.INI"));
     const uint8_t* record = reinterpret_cast<const uint8_t*>(&options);
@@ -143,14 +143,14 @@ TEST_P(DamagedProfile, IsSetAsideAndAFreshProfileIsUsed) {
     options.sound = 1;
     options.difficulty = 2;
     const OptionsRecord before = options;
-    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
     EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
     EXPECT_EQ(FileBytes("Trilith.INI.bad"), damaged);
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
 
-    EXPECT_EQ(SaveOptions(), 1);
+    EXPECT_EQ(SaveOptions(NULLHANDLE), 1);
     ResetOptions();
-    EXPECT_EQ(LoadOptions(), 1);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
     EXPECT_EQ(FileBytes("Trilith.INI.bad"), damaged);
 }
 
@@ -301,14 +301,14 @@ TEST_F(Profile, UnwritablePlacesFailQuietly) {
     options.sound = 1;
     options.version = 77;
     const OptionsRecord before = options;
-    EXPECT_EQ(LoadOptions(), 0);
-    EXPECT_EQ(SaveOptions(), 0);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
+    EXPECT_EQ(SaveOptions(NULLHANDLE), 0);
     EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
 }
 
 TEST_F(Profile, FullDiskLeavesTheOldProfileWhole) {
     options.sound = 1;
-    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
     const Bytes before = FileBytes("Trilith.INI");
 
     rlimit saved;
@@ -318,7 +318,7 @@ TEST_F(Profile, FullDiskLeavesTheOldProfileWhole) {
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     options.difficulty = 2;
-    int saved_result = SaveOptions();
+    int saved_result = SaveOptions(NULLHANDLE);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -329,9 +329,9 @@ TEST_F(Profile, FullDiskLeavesTheOldProfileWhole) {
 }
 
 TEST_F(Profile, ReplacingKeepsTheFileMode) {
-    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
     ASSERT_EQ(chmod("Trilith.INI", 0604), 0);
-    ASSERT_EQ(SaveOptions(), 1);
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
     struct stat status;
     ASSERT_EQ(stat("Trilith.INI", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0604u);
@@ -342,7 +342,7 @@ TEST_F(Profile, ANewProfileHasTheModeTheUmaskGives) {
         SCOPED_TRACE(mask);
         unlink("Trilith.INI");
         const mode_t saved = umask(mask);
-        const int result = SaveOptions();
+        const int result = SaveOptions(NULLHANDLE);
         umask(saved);
         ASSERT_EQ(result, 1);
         struct stat status;
@@ -382,10 +382,10 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
         c.link();
         options = OptionsRecord{};
         options.sound = 1;
-        ASSERT_EQ(SaveOptions(), 1);
+        ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
         options.difficulty = 2;
         ASSERT_EQ(chmod(c.file.c_str(), 0604), 0);
-        ASSERT_EQ(SaveOptions(), 1);
+        ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
 
         EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
         struct stat status;
@@ -393,7 +393,7 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
         EXPECT_TRUE(S_ISREG(status.st_mode));
         EXPECT_EQ(status.st_mode & 07777, 0604u);
         ResetOptions();
-        EXPECT_EQ(LoadOptions(), 1);
+        EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
         EXPECT_EQ(options.sound, 1);
         EXPECT_EQ(options.difficulty, 2);
         EXPECT_EQ(DirectoryNames(directory_), (std::vector<std::string>{"Trilith.INI", "synced"}));
@@ -401,7 +401,7 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
 
     WriteBytes((synced / "hop.ini").string(), Text("not a profile"));
     options.sound = 0;
-    EXPECT_EQ(LoadOptions(), 0);
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
     EXPECT_EQ(FileBytes((synced / "hop.ini.bad").string()), Text("not a profile"));
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
@@ -412,7 +412,7 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
     // A loop of links leads to no file: nothing is written.
     std::filesystem::remove("Trilith.INI");
     std::filesystem::create_symlink("Trilith.INI", "Trilith.INI");
-    EXPECT_EQ(SaveOptions(), 0);
+    EXPECT_EQ(SaveOptions(NULLHANDLE), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
 }
 
