@@ -3,6 +3,7 @@
 // windows into their part of it, their children clipped out.
 #include "pm/core/core_private.h"
 #include "pm/text/text.h"
+#include "pm/text/text_layout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -515,66 +516,24 @@ LONG WinDrawText(HPS hps, LONG length, PCCH text, PRECTL rect, LONG foreground, 
     if (!font) {
         return 0;
     }
-    // One line: up to the first line break.
-    LONG lineEnd = 0;
-    while (lineEnd < length && text[lineEnd] != '\n' && text[lineEnd] != '\r') {
-        ++lineEnd;
-    }
-    // Without the "~" of a mnemonic; remember the character it marks.
-    char shown[512];
-    int shownLength = 0;
-    int mnemonic = -1;
-    for (LONG i = 0; i < lineEnd && shownLength < (int)sizeof shown; ++i) {
-        if ((flags & DT_MNEMONIC) && text[i] == '~' && mnemonic < 0 && i + 1 < lineEnd) {
-            mnemonic = shownLength;
-            continue;
-        }
-        shown[shownLength++] = text[i];
-    }
-    LONG consumed = lineEnd;
-    int width = PmTextWidth(font, shown, shownLength);
-    LONG boxWidth = rect->xRight - rect->xLeft;
-    if ((flags & DT_WORDBREAK) && width > boxWidth) {
-        // As many whole words as fit.
-        int fit = 0;
-        for (int i = 1; i < shownLength; ++i) {
-            if (shown[i] == ' ' && PmTextWidth(font, shown, i) <= boxWidth) {
-                fit = i;
-            }
-        }
-        if (fit > 0) {
-            consumed = fit + (mnemonic >= 0 && mnemonic < fit ? 1 : 0);
-            while (consumed < length && text[consumed] == ' ') {
-                ++consumed;
-            }
-            shownLength = fit;
-            width = PmTextWidth(font, shown, shownLength);
-        }
-    }
-    PmFontMetrics m = PmQueryFontMetrics(font);
-    LONG x = rect->xLeft;
-    if (flags & DT_CENTER) {
-        x = rect->xLeft + (boxWidth - width) / 2;
-    } else if (flags & DT_RIGHT) {
-        x = rect->xRight - width;
-    }
-    LONG top = rect->yTop; // y-up edge above the text
-    if (flags & DT_VCENTER) {
-        top = rect->yTop - (rect->yTop - rect->yBottom - m.height) / 2;
-    } else if (flags & DT_BOTTOM) {
-        top = rect->yBottom + m.height;
-    }
+    const PmFontMetrics m = PmQueryFontMetrics(font);
+    const PmTextLine line = PmLayoutTextLine(
+        text, length, *rect, flags,
+        [font](const char* t, int n) { return PmTextWidth(font, t, n); }, m.height);
+    const char* shown = line.shown.data();
+    const int shownLength = static_cast<int>(line.shown.size());
+    const int mnemonic = line.mnemonic;
     if (flags & DT_QUERYEXTENT) {
-        *rect = RECTL{x, top - m.height, x + width, top};
-        return consumed;
+        *rect = RECTL{line.x, line.top - m.height, line.x + line.width, line.top};
+        return line.consumed;
     }
     PmBox box = ToSurface(*s, PmBox{rect->xLeft, rect->yBottom, rect->xRight, rect->yTop});
     if (flags & DT_ERASERECT) {
         Fill(*s, box, Resolve(*s, background, true));
     }
     uint32_t rgb = Resolve(*s, foreground, false);
-    int sx = s->ox + x;
-    int baseline = s->base - top + m.ascent;
+    int sx = s->ox + line.x;
+    int baseline = s->base - line.top + m.ascent;
     for (const PmBox& c : s->clip) {
         PmBox b = PmIntersect(c, box);
         if (PmBoxEmpty(b)) {
@@ -582,15 +541,15 @@ LONG WinDrawText(HPS hps, LONG length, PCCH text, PRECTL rect, LONG foreground, 
         }
         PixelRect clip{b.x0, b.y0, b.x1, b.y1};
         PmDrawText(s->surface, clip, font, sx, baseline, shown, shownLength, rgb);
-        if (mnemonic >= 0 && mnemonic < shownLength) {
+        if (mnemonic >= 0) {
             int ux = sx + PmTextWidth(font, shown, mnemonic);
             int uw = PmTextWidth(font, shown + mnemonic, 1);
-            PmBox line = PmIntersect(b, PmBox{ux, baseline + 1, ux + uw, baseline + 2});
-            for (int px = line.x0; px < line.x1 && line.y0 < line.y1; ++px) {
-                s->surface.pixels[(size_t)line.y0 * s->surface.stride + px] = rgb;
+            PmBox under = PmIntersect(b, PmBox{ux, baseline + 1, ux + uw, baseline + 2});
+            for (int px = under.x0; px < under.x1 && under.y0 < under.y1; ++px) {
+                s->surface.pixels[(size_t)under.y0 * s->surface.stride + px] = rgb;
             }
         }
         s->drawn = true;
     }
-    return consumed;
+    return line.consumed;
 }
