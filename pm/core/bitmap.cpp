@@ -1,29 +1,29 @@
 // Bitmaps and pointers from the module's RT_BITMAP and RT_POINTER resources.
 #include "pm/core/core_private.h"
+#include "pm/core/slot_table.h"
 #include "pm/resources.h"
 
 namespace {
 
-constexpr LHANDLE ImageTag = 0x30000000; // the top bits of every bitmap and pointer handle
-
 struct Image {
-    bool used = false;
-    uint32_t generation = 0; // counts the uses of the slot, for its handles
     bool pointer = false;
     PmBitmap bitmap;
 };
 
-std::vector<Image> images;
+PmSlotTable<Image> images(0x30000000); // the top bits of every bitmap and pointer handle
 
 LHANDLE Load(ULONG type, ULONG id, LONG cx, LONG cy) {
     const BitmapResource* r = (const BitmapResource*)PmFindResource(type, id);
     if (!r || r->width <= 0 || r->height <= 0 || !r->pixels) {
         return NULLHANDLE;
     }
+    const LHANDLE handle = images.Take();
+    if (!handle) {
+        return NULLHANDLE;
+    }
     int width = cx > 0 ? cx : r->width;
     int height = cy > 0 ? cy : r->height;
-    Image image;
-    image.used = true;
+    Image& image = *images.Find(handle);
     image.pointer = type == RT_POINTER;
     image.bitmap.width = width;
     image.bitmap.height = height;
@@ -36,53 +36,28 @@ LHANDLE Load(ULONG type, ULONG id, LONG cx, LONG cy) {
                 r->pixels[(size_t)sy * r->width + x * r->width / width] & 0xFFFFFF;
         }
     }
-    size_t index = 0;
-    while (index < images.size() && images[index].used) {
-        ++index;
-    }
-    if (index == images.size()) {
-        if (index == PmSlotLimit) {
-            return NULLHANDLE;
-        }
-        images.emplace_back();
-    }
-    image.generation = images[index].generation + 1;
-    images[index] = std::move(image);
-    return PmSlotHandle(ImageTag, index, images[index].generation);
-}
-
-Image* Find(LHANDLE handle) {
-    const long index = PmSlotIndex(handle, ImageTag);
-    if (index < 0 || (size_t)index >= images.size()) {
-        return nullptr;
-    }
-    Image& image = images[index];
-    return image.used && (image.generation & 0xFFF) == PmSlotGeneration(handle) ? &image : nullptr;
+    return handle;
 }
 
 bool Delete(LHANDLE handle, bool pointer) {
-    Image* image = Find(handle);
+    Image* image = images.Find(handle);
     if (!image || image->pointer != pointer) {
         return false;
     }
-    // The slot keeps its count, so that the next image in it gets a new handle.
-    *image = Image{false, image->generation, false, PmBitmap{}};
-    return true;
+    *image = Image{}; // its pixels go now, not when the slot is next taken
+    return images.Free(handle);
 }
 
 } // namespace
 
 const PmBitmap* PmFindBitmap(LHANDLE handle) {
-    Image* image = Find(handle);
+    Image* image = images.Find(handle);
     return image ? &image->bitmap : nullptr;
 }
 
 void PmResetBitmaps() {
-    // The slots keep their counts, so that no handle of an earlier connection
-    // finds an image of this one.
-    for (Image& image : images) {
-        image = Image{false, image.generation, false, PmBitmap{}};
-    }
+    images.ForEach([](LHANDLE, Image& image) { image = Image{}; });
+    images.FreeAll();
 }
 
 HBITMAP GpiLoadBitmap(HPS, HMODULE, ULONG id, LONG cx, LONG cy) {

@@ -128,22 +128,6 @@ void PmResetInput();
 bool PmKeyMessage(const PmHostEvent& event, MPARAM* mp1, MPARAM* mp2);
 void PmResetKeys();
 
-// Handles of objects kept in reusable slots (presentation spaces, bitmaps):
-// a tag in the top four bits, the slot's count of reuses in the next twelve
-// and its index in the low sixteen, so that a handle whose object is gone
-// finds nothing even when its slot holds another object.
-constexpr uint32_t PmSlotLimit = 0x10000;
-inline LHANDLE PmSlotHandle(LHANDLE tag, size_t index, uint32_t generation) {
-    return tag | ((generation & 0xFFF) << 16) | (LHANDLE)index;
-}
-// The index of handle's slot, or -1 when the handle has another tag.
-inline long PmSlotIndex(LHANDLE handle, LHANDLE tag) {
-    return (handle & 0xF0000000) == tag ? (long)(handle & 0xFFFF) : -1;
-}
-inline uint32_t PmSlotGeneration(LHANDLE handle) {
-    return (handle >> 16) & 0xFFF;
-}
-
 // Bitmaps and pointers (bitmap.cpp).
 struct PmBitmap {
     int width = 0, height = 0;

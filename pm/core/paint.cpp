@@ -2,6 +2,7 @@
 // drawing calls. Every top-level window draws into its host surface; child
 // windows into their part of it, their children clipped out.
 #include "pm/core/core_private.h"
+#include "pm/core/slot_table.h"
 #include "pm/text/text.h"
 #include "pm/text/text_layout.h"
 
@@ -10,12 +11,9 @@
 
 namespace {
 
-constexpr HPS HpsTag = 0x20000000; // the top bits of every presentation-space handle
-
 struct Space {
-    bool used = false;
-    uint32_t generation = 0; // counts the uses of the slot, for its handles
-    bool painting = false;   // from WinBeginPaint
+    HPS hps = NULLHANDLE;
+    bool painting = false; // from WinBeginPaint
     bool drawn = false;
     bool rgb = false; // colours are 0x00RRGGBB (LCOLF_RGB)
     HWND hwnd = NULLHANDLE;
@@ -26,16 +24,12 @@ struct Space {
     std::vector<PmBox> clip; // surface coordinates, disjoint
 };
 
-std::vector<Space> spaces; // kept, with their clip lists, for reuse
-int dirtyWindows = 0;      // windows with a non-empty update region
+// Kept, with their clip lists, for reuse; 0x20000000 tags their handles.
+PmSlotTable<Space> spaces(0x20000000);
+int dirtyWindows = 0; // windows with a non-empty update region
 
 Space* FindSpace(HPS hps) {
-    const long index = PmSlotIndex(hps, HpsTag);
-    if (index < 0 || (size_t)index >= spaces.size()) {
-        return nullptr;
-    }
-    Space& s = spaces[index];
-    return s.used && (s.generation & 0xFFF) == PmSlotGeneration(hps) ? &s : nullptr;
+    return spaces.Find(hps);
 }
 
 // The offset of a window inside its top-level window and that top-level.
@@ -111,25 +105,18 @@ void Place(Space& s, PmWindow& w, const std::vector<PmBox>* region) {
 
 // A presentation space for w, clipped as Place says.
 HPS OpenSpace(PmWindow& w, const std::vector<PmBox>* region) {
-    size_t index = 0;
-    while (index < spaces.size() && spaces[index].used) {
-        ++index;
+    const HPS hps = spaces.Take();
+    if (!hps) {
+        return NULLHANDLE;
     }
-    if (index == spaces.size()) {
-        if (index == PmSlotLimit) {
-            return NULLHANDLE;
-        }
-        spaces.emplace_back();
-    }
-    Space& s = spaces[index];
-    s.used = true;
-    ++s.generation;
+    Space& s = *spaces.Find(hps);
+    s.hps = hps;
     s.painting = false;
     s.drawn = false;
     s.rgb = false;
     s.hwnd = w.hwnd;
     Place(s, w, region);
-    return PmSlotHandle(HpsTag, index, s.generation);
+    return hps;
 }
 
 void CloseSpace(Space& s) {
@@ -141,7 +128,7 @@ void CloseSpace(Space& s) {
         }
         PmHost.present(s.host, rects.data(), (int)rects.size());
     }
-    s.used = false;
+    spaces.Free(s.hps);
 }
 
 void SetRegion(PmWindow& w, bool empty) {
@@ -328,31 +315,27 @@ void PmSendPaint(HWND hwnd) {
 }
 
 void PmResetPaint() {
-    // The slots keep their counts, so that no handle of an earlier connection
-    // finds a presentation space of this one.
-    for (Space& s : spaces) {
-        s.used = false;
-    }
+    spaces.FreeAll();
     dirtyWindows = 0;
 }
 
 void PmWindowMoved(HWND hwnd) {
     static const std::vector<PmBox> nothing;
-    for (Space& s : spaces) {
-        PmWindow* w = s.used && PmIsDescendant(s.hwnd, hwnd) ? PmFind(s.hwnd) : nullptr;
+    spaces.ForEach([hwnd](HPS, Space& s) {
+        PmWindow* w = PmIsDescendant(s.hwnd, hwnd) ? PmFind(s.hwnd) : nullptr;
         if (w) {
             // What was being painted is painted again: the move invalidated it.
             Place(s, *w, s.painting ? &nothing : nullptr);
         }
-    }
+    });
 }
 
 void PmWindowGone(HWND hwnd) {
-    for (Space& s : spaces) {
-        if (s.used && s.hwnd == hwnd) {
-            s.used = false;
+    spaces.ForEach([hwnd](HPS hps, Space& s) {
+        if (s.hwnd == hwnd) {
+            spaces.Free(hps);
         }
-    }
+    });
     if (PmWindow* w = PmFind(hwnd)) {
         SetRegion(*w, true);
     }
