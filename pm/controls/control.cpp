@@ -3,8 +3,6 @@
 #include "pm/core/classes.h"
 #include "pm/os2.h"
 
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -15,27 +13,6 @@ constexpr ULONG ControlWindowWords = sizeof(void*);
 
 ULONG PmControlStyle(HWND hwnd) {
     return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
-namespace {
-
-// The public class names of the WC_* atoms are "#" and the atom's number.
-bool OfClass(HWND hwnd, PCSZ atom) {
-    char name[16];
-    char expected[16];
-    std::snprintf(expected, sizeof expected, "#%u", (unsigned)((uintptr_t)atom & 0xFFFFu));
-    return WinQueryClassName(hwnd, sizeof name, name) > 0 && std::strcmp(name, expected) == 0;
-}
-
-} // namespace
-
-// Push buttons are the only kind of button we draw.
-int PmIsPushButton(HWND hwnd) {
-    return OfClass(hwnd, WC_BUTTON);
-}
-
-int PmIsStatic(HWND hwnd) {
-    return OfClass(hwnd, WC_STATIC);
 }
 
 void PmRegisterControlClasses(HAB hab) {

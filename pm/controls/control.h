@@ -17,10 +17,6 @@ constexpr LONG EntryFieldGround = 0xFFFFFF;
 
 // The window style a control was created with.
 ULONG PmControlStyle(HWND hwnd);
-// True for a push button of ours.
-int PmIsPushButton(HWND hwnd);
-// True for a static control, which never takes the focus.
-int PmIsStatic(HWND hwnd);
 
 // The font of a control's PP_FONTNAMESIZE (or its owner's), else the system font.
 const PmFont* PmControlFont(HWND hwnd);

@@ -2,6 +2,7 @@
 // dialog's default, a focus frame, and a pressed look while the mouse holds
 // them down. A click posts WM_COMMAND with the button's id to its owner.
 #include "pm/controls/control.h"
+#include "pm/core/classes.h"
 
 #include <string>
 
@@ -27,7 +28,7 @@ bool ShowsDefault(HWND hwnd) {
     if (focus == hwnd) {
         return true;
     }
-    if (PmIsPushButton(focus) &&
+    if (PmIsClass(focus, WC_BUTTON) &&
         WinQueryWindow(focus, QW_PARENT) == WinQueryWindow(hwnd, QW_PARENT)) {
         return false;
     }
@@ -38,7 +39,7 @@ void InvalidateSiblingButtons(HWND hwnd) {
     const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
     for (HWND sibling = WinQueryWindow(parent, QW_TOP); sibling != NULLHANDLE;
          sibling = WinQueryWindow(sibling, QW_NEXT)) {
-        if (PmIsPushButton(sibling)) {
+        if (PmIsClass(sibling, WC_BUTTON)) {
             WinInvalidateRect(sibling, nullptr, FALSE);
         }
     }

@@ -2,6 +2,7 @@
 #include "pm/controls/control.h"
 #include "pm/controls/dialog_focus.h"
 #include "pm/controls/dialog_layout.h"
+#include "pm/core/classes.h"
 #include "pm/resources.h"
 
 #include <algorithm>
@@ -81,8 +82,8 @@ HWND TopLevelOf(HWND hwnd) {
 std::vector<DialogItem> ItemsOf(const Dialog& dialog) {
     std::vector<DialogItem> items;
     for (HWND control : dialog.controls) {
-        const int canFocus =
-            !PmIsStatic(control) && WinIsWindowVisible(control) && WinIsWindowEnabled(control);
+        const int canFocus = !PmIsClass(control, WC_STATIC) && WinIsWindowVisible(control) &&
+                             WinIsWindowEnabled(control);
         items.push_back(DialogItem{PmControlStyle(control), canFocus});
     }
     return items;
@@ -105,12 +106,12 @@ void FocusItem(const Dialog& dialog, int index) {
 
 void PressDefault(const Dialog& dialog) {
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (IndexOf(dialog, focus) >= 0 && PmIsPushButton(focus)) {
+    if (IndexOf(dialog, focus) >= 0 && PmIsClass(focus, WC_BUTTON)) {
         WinSendMsg(focus, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         return;
     }
     for (HWND control : dialog.controls) {
-        if (PmIsPushButton(control) && (PmControlStyle(control) & BS_DEFAULT) &&
+        if (PmIsClass(control, WC_BUTTON) && (PmControlStyle(control) & BS_DEFAULT) &&
             WinIsWindowEnabled(control)) {
             WinSendMsg(control, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
             return;

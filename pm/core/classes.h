@@ -6,3 +6,6 @@
 
 void PmRegisterMenuClass(HAB hab);      // WC_MENU
 void PmRegisterControlClasses(HAB hab); // WC_STATIC, WC_BUTTON, WC_ENTRYFIELD
+
+// True when hwnd is a window of the system class with that WC_* atom.
+int PmIsClass(HWND hwnd, PCSZ atom);

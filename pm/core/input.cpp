@@ -2,10 +2,10 @@
 // get them: keys for the focus window, mouse messages for the capture window
 // or the deepest enabled window under the pointer. Input to a disabled window,
 // or into a disabled top-level window, is dropped.
+#include "pm/core/classes.h"
 #include "pm/core/core_private.h"
 #include "pm/text/text.h"
 
-#include <cstring>
 
 namespace {
 
@@ -90,8 +90,7 @@ void Text(const PmHostEvent& e) {
 // the window that had it when it gets it again.
 void LoseFocus() {
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    char name[8];
-    if (focus && WinQueryClassName(focus, sizeof name, name) > 0 && std::strcmp(name, "#4") == 0) {
+    if (PmIsClass(focus, WC_MENU)) {
         WinSetFocus(HWND_DESKTOP, NULLHANDLE);
         WinSetFocus(HWND_DESKTOP, focus);
     }
