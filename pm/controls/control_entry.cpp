@@ -1,4 +1,6 @@
-// WC_ENTRYFIELD: one line of code page 437 text with a cursor. The cursor
+// WC_ENTRYFIELD: one line of code page 437 text with a cursor. The text is
+// the window's own (WinSetWindowText and WinQueryWindowText give and take
+// it); the field keeps only the cursor, the limit and the scroll. The cursor
 // blinks on a timer of the field's own while it has the focus, and stops
 // (shown) after a while without input, so an idle dialog costs nothing.
 #include "pm/controls/control.h"
@@ -16,7 +18,7 @@ constexpr int BlinksBeforeRest = 20; // ten seconds without input
 constexpr LONG CursorWidth = 1;
 
 struct EntryField {
-    EntryFieldText text;
+    EntryFieldState edit;
     bool hasFocus = false;
     bool cursorShown = false;
     int blinks = 0; // since the last input
@@ -39,14 +41,14 @@ RECTL TextArea(HWND hwnd) {
     return rect;
 }
 
-void ScrollToCursor(HWND hwnd, EntryField& field) {
+void ScrollToCursor(HWND hwnd, const std::string& text, EntryField& field) {
     if (!(PmControlStyle(hwnd) & ES_AUTOSCROLL)) {
         return;
     }
     const PmFont* font = PmControlFont(hwnd);
     const RECTL area = TextArea(hwnd);
     EntryFieldScrollToCursor(
-        field.text, [font](const char* text, int count) { return PmTextWidth(font, text, count); },
+        text, field.edit, [font](const char* t, int count) { return PmTextWidth(font, t, count); },
         area.xRight - area.xLeft - CursorWidth);
 }
 
@@ -56,35 +58,30 @@ void StartBlinking(HWND hwnd, EntryField& field) {
     WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, BlinkTimer, BlinkMs);
 }
 
-// The window record holds the text that WinSetWindowText and
-// WinQueryWindowText give and take; the field follows it when it changes.
-void Sync(HWND hwnd, EntryField& field) {
-    std::string text = PmControlText(hwnd);
-    if (text != field.text.text) {
-        field.text.text = std::move(text);
-        field.text.cursor = std::min(field.text.cursor, static_cast<int>(field.text.text.size()));
-        ScrollToCursor(hwnd, field);
+// After an edit: the new text (when it changed) to the window, the cursor
+// shown at once. The view follows the cursor when it is painted.
+void Changed(HWND hwnd, EntryField& field, const std::string* text) {
+    if (text) {
+        WinSetWindowText(hwnd, text->c_str());
     }
-}
-
-void Changed(HWND hwnd, EntryField& field) {
-    WinSetWindowText(hwnd, field.text.text.c_str());
-    ScrollToCursor(hwnd, field);
     if (field.hasFocus) {
         StartBlinking(hwnd, field);
     }
     WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
-void Paint(HWND hwnd, const EntryField& field) {
+void Paint(HWND hwnd, EntryField& field) {
+    const std::string text = PmControlText(hwnd);
+    ScrollToCursor(hwnd, text, field);
+    const int cursor = EntryFieldCursor(text, field.edit);
     const HPS hps = PmBeginControlPaint(hwnd);
     RECTL rect;
     WinQueryWindowRect(hwnd, &rect);
     const RECTL area = TextArea(hwnd);
     PmFillBox(hps, rect.xLeft, rect.yBottom, rect.xRight, rect.yTop, EntryFieldGround);
     const PmFont* font = PmControlFont(hwnd);
-    RECTL textRect{area.xLeft - field.text.scroll, area.yBottom, area.xRight, area.yTop};
-    WinDrawText(hps, static_cast<LONG>(field.text.text.size()), field.text.text.c_str(), &textRect,
+    RECTL textRect{area.xLeft - field.edit.scroll, area.yBottom, area.xRight, area.yTop};
+    WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &textRect,
                 PmControlForeground(hwnd, DialogText), EntryFieldGround, DT_LEFT | DT_VCENTER);
     if (PmControlStyle(hwnd) & ES_MARGIN) {
         // Cover text scrolled out at the left, then the sunken border.
@@ -96,8 +93,7 @@ void Paint(HWND hwnd, const EntryField& field) {
     }
     if (field.hasFocus && field.cursorShown) {
         const PmFontMetrics metrics = PmQueryFontMetrics(font);
-        const LONG x = area.xLeft - field.text.scroll +
-                       PmTextWidth(font, field.text.text.c_str(), field.text.cursor);
+        const LONG x = area.xLeft - field.edit.scroll + PmTextWidth(font, text.c_str(), cursor);
         const LONG middle = (area.yBottom + area.yTop) / 2;
         PmFillBox(hps, x, middle - metrics.height / 2, x + CursorWidth,
                   middle - metrics.height / 2 + metrics.height, DialogDark);
@@ -140,8 +136,10 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
     if (flags & KC_VIRTUALKEY) {
         const int edit = EditOf(virtualKey);
         if (edit >= 0) {
-            if (EntryFieldApply(field.text, static_cast<EntryFieldEdit>(edit))) {
-                Changed(hwnd, field);
+            std::string text = PmControlText(hwnd);
+            const std::string before = text;
+            if (EntryFieldApply(text, field.edit, static_cast<EntryFieldEdit>(edit))) {
+                Changed(hwnd, field, text != before ? &text : nullptr);
             }
             return MRFROMLONG(TRUE);
         }
@@ -154,8 +152,9 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
     const char c = static_cast<char>(SHORT1FROMMP(mp2));
     if ((flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && c != 0) {
         // A full field refuses the character but still owns the key.
-        if (EntryFieldInsert(field.text, c)) {
-            Changed(hwnd, field);
+        std::string text = PmControlText(hwnd);
+        if (EntryFieldInsert(text, field.edit, c)) {
+            Changed(hwnd, field, &text);
         }
         return MRFROMLONG(TRUE);
     }
@@ -165,8 +164,8 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
 // A click puts the cursor before the character under the pointer.
 void PlaceCursor(HWND hwnd, EntryField& field, LONG x) {
     const PmFont* font = PmControlFont(hwnd);
-    const LONG textX = x - TextArea(hwnd).xLeft + field.text.scroll;
-    const std::string& text = field.text.text;
+    const LONG textX = x - TextArea(hwnd).xLeft + field.edit.scroll;
+    const std::string text = PmControlText(hwnd);
     int cursor = 0;
     while (cursor < static_cast<int>(text.size())) {
         const int left = PmTextWidth(font, text.c_str(), cursor);
@@ -176,8 +175,8 @@ void PlaceCursor(HWND hwnd, EntryField& field, LONG x) {
         }
         ++cursor;
     }
-    field.text.cursor = cursor;
-    Changed(hwnd, field);
+    field.edit.cursor = cursor;
+    Changed(hwnd, field, nullptr);
 }
 
 } // namespace
@@ -200,7 +199,6 @@ MRESULT PmEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!field) {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
-    Sync(hwnd, *field);
     switch (msg) {
         case WM_PAINT:
             Paint(hwnd, *field);
@@ -232,10 +230,13 @@ MRESULT PmEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinSetFocus(HWND_DESKTOP, hwnd);
             PlaceCursor(hwnd, *field, static_cast<SHORT>(SHORT1FROMMP(mp1)));
             return MRFROMLONG(TRUE);
-        case EM_SETTEXTLIMIT:
-            EntryFieldSetLimit(field->text, SHORT1FROMMP(mp1));
-            Changed(hwnd, *field);
+        case EM_SETTEXTLIMIT: {
+            std::string text = PmControlText(hwnd);
+            const size_t before = text.size();
+            EntryFieldSetLimit(text, field->edit, SHORT1FROMMP(mp1));
+            Changed(hwnd, *field, text.size() != before ? &text : nullptr);
             return MRFROMLONG(TRUE);
+        }
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

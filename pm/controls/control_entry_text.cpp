@@ -2,17 +2,26 @@
 
 #include <algorithm>
 
-int EntryFieldInsert(EntryFieldText& field, char c) {
-    if (static_cast<int>(field.text.size()) >= field.limit) {
-        return 0;
-    }
-    field.text.insert(field.text.begin() + field.cursor, c);
-    ++field.cursor;
-    return 1;
+int EntryFieldCursor(const std::string& text, const EntryFieldState& field) {
+    return std::clamp(field.cursor, 0, static_cast<int>(text.size()));
 }
 
-int EntryFieldApply(EntryFieldText& field, EntryFieldEdit edit) {
-    const int length = static_cast<int>(field.text.size());
+int EntryFieldInsert(std::string& text, EntryFieldState& field, char c) {
+    return EntryFieldInsertText(text, field, std::string(1, c));
+}
+
+int EntryFieldInsertText(std::string& text, EntryFieldState& field, const std::string& insert) {
+    field.cursor = EntryFieldCursor(text, field);
+    const int room = std::max(0, field.limit - static_cast<int>(text.size()));
+    const int count = std::min(room, static_cast<int>(insert.size()));
+    text.insert(static_cast<size_t>(field.cursor), insert, 0, static_cast<size_t>(count));
+    field.cursor += count;
+    return count;
+}
+
+int EntryFieldApply(std::string& text, EntryFieldState& field, EntryFieldEdit edit) {
+    const int length = static_cast<int>(text.size());
+    field.cursor = EntryFieldCursor(text, field);
     const int before = field.cursor;
     switch (edit) {
         case EditLeft:
@@ -31,29 +40,29 @@ int EntryFieldApply(EntryFieldText& field, EntryFieldEdit edit) {
             if (field.cursor == 0) {
                 return 0;
             }
-            field.text.erase(--field.cursor, 1);
+            text.erase(static_cast<size_t>(--field.cursor), 1);
             return 1;
         case EditDelete:
             if (field.cursor == length) {
                 return 0;
             }
-            field.text.erase(field.cursor, 1);
+            text.erase(static_cast<size_t>(field.cursor), 1);
             return 1;
     }
     return field.cursor != before;
 }
 
-void EntryFieldSetLimit(EntryFieldText& field, int limit) {
+void EntryFieldSetLimit(std::string& text, EntryFieldState& field, int limit) {
     field.limit = std::max(0, limit);
-    if (static_cast<int>(field.text.size()) > field.limit) {
-        field.text.resize(field.limit);
+    if (static_cast<int>(text.size()) > field.limit) {
+        text.resize(static_cast<size_t>(field.limit));
     }
-    field.cursor = std::min(field.cursor, static_cast<int>(field.text.size()));
+    field.cursor = EntryFieldCursor(text, field);
 }
 
-void EntryFieldScrollToCursor(EntryFieldText& field, const EntryFieldMeasure& measure,
-                              int viewWidth) {
-    const int cursorX = measure(field.text.c_str(), field.cursor);
+void EntryFieldScrollToCursor(const std::string& text, EntryFieldState& field,
+                              const EntryFieldMeasure& measure, int viewWidth) {
+    const int cursorX = measure(text.c_str(), EntryFieldCursor(text, field));
     if (cursorX < field.scroll) {
         // Going back left, show a quarter of the view before the cursor.
         field.scroll = std::max(0, cursorX - viewWidth / 4);
@@ -61,6 +70,6 @@ void EntryFieldScrollToCursor(EntryFieldText& field, const EntryFieldMeasure& me
         field.scroll = cursorX - viewWidth + 1;
     }
     // Never leave empty room at the right while text is hidden at the left.
-    const int textWidth = measure(field.text.c_str(), static_cast<int>(field.text.size()));
+    const int textWidth = measure(text.c_str(), static_cast<int>(text.size()));
     field.scroll = std::max(0, std::min(field.scroll, textWidth - viewWidth + 1));
 }

@@ -4,31 +4,37 @@
 
 namespace {
 
+// The window's text and the field's state over it.
+struct Field {
+    std::string text;
+    EntryFieldState edit;
+};
+
 // Lower-case letters and digits are typed; upper-case letters are keys:
 // L Left, R Right, H Home, E End, B Backspace, D Delete.
-void Play(EntryFieldText& field, const char* script) {
+void Play(Field& field, const char* script) {
     for (const char* p = script; *p; ++p) {
         switch (*p) {
             case 'L':
-                EntryFieldApply(field, EditLeft);
+                EntryFieldApply(field.text, field.edit, EditLeft);
                 break;
             case 'R':
-                EntryFieldApply(field, EditRight);
+                EntryFieldApply(field.text, field.edit, EditRight);
                 break;
             case 'H':
-                EntryFieldApply(field, EditHome);
+                EntryFieldApply(field.text, field.edit, EditHome);
                 break;
             case 'E':
-                EntryFieldApply(field, EditEnd);
+                EntryFieldApply(field.text, field.edit, EditEnd);
                 break;
             case 'B':
-                EntryFieldApply(field, EditBackspace);
+                EntryFieldApply(field.text, field.edit, EditBackspace);
                 break;
             case 'D':
-                EntryFieldApply(field, EditDelete);
+                EntryFieldApply(field.text, field.edit, EditDelete);
                 break;
             default:
-                EntryFieldInsert(field, *p);
+                EntryFieldInsert(field.text, field.edit, *p);
                 break;
         }
     }
@@ -53,34 +59,52 @@ TEST(EntryFieldText, EditingKeys) {
         {"abcBBBBx", "x", 1},    {"abcHDDDDx", "x", 1},
     };
     for (const EditCase& c : cases) {
-        EntryFieldText field;
+        Field field;
         Play(field, c.script);
         EXPECT_EQ(field.text, c.text) << c.script;
-        EXPECT_EQ(field.cursor, c.cursor) << c.script;
+        EXPECT_EQ(field.edit.cursor, c.cursor) << c.script;
+    }
+}
+
+// The window's text can be set shorter than the cursor is far; every edit
+// works at the end of the text it is given.
+TEST(EntryFieldText, EditsAfterTheTextWasShortenedFromOutside) {
+    const EditCase cases[] = {
+        {"x", "abx", 3}, {"B", "a", 1},  {"D", "ab", 2}, {"L", "ab", 1},
+        {"R", "ab", 2},  {"H", "ab", 0}, {"E", "ab", 2}, {"LLx", "xab", 1},
+    };
+    for (const EditCase& c : cases) {
+        Field field;
+        Play(field, "abcdefghij");
+        field.text = "ab";
+        EXPECT_EQ(EntryFieldCursor(field.text, field.edit), 2) << c.script;
+        Play(field, c.script);
+        EXPECT_EQ(field.text, c.text) << c.script;
+        EXPECT_EQ(field.edit.cursor, c.cursor) << c.script;
     }
 }
 
 TEST(EntryFieldText, DefaultLimitRefusesTheThirtyThirdCharacter) {
-    EntryFieldText field;
+    Field field;
     for (int i = 0; i < 40; ++i) {
-        EntryFieldInsert(field, 'a' + i % 26);
+        EntryFieldInsert(field.text, field.edit, 'a' + i % 26);
     }
     EXPECT_EQ(field.text.size(), 32u);
     EXPECT_EQ(field.text, "abcdefghijklmnopqrstuvwxyzabcdef");
     // A full field still edits: make room, then type again.
     Play(field, "HDz");
     EXPECT_EQ(field.text.substr(0, 3), "zbc");
-    EXPECT_EQ(EntryFieldInsert(field, 'y'), 0);
+    EXPECT_EQ(EntryFieldInsert(field.text, field.edit, 'y'), 0);
 }
 
 TEST(EntryFieldText, LowerLimitCutsTheText) {
-    EntryFieldText field;
-    EntryFieldSetLimit(field, 4);
+    Field field;
+    EntryFieldSetLimit(field.text, field.edit, 4);
     Play(field, "abcdef");
     EXPECT_EQ(field.text, "abcd");
-    EntryFieldSetLimit(field, 2);
+    EntryFieldSetLimit(field.text, field.edit, 2);
     EXPECT_EQ(field.text, "ab");
-    EXPECT_EQ(field.cursor, 2);
+    EXPECT_EQ(field.edit.cursor, 2);
     Play(field, "x");
     EXPECT_EQ(field.text, "ab");
 }
@@ -88,26 +112,26 @@ TEST(EntryFieldText, LowerLimitCutsTheText) {
 TEST(EntryFieldText, ScrollKeepsTheCursorInView) {
     // Every character 10 pixels wide, a view of 50 pixels.
     const EntryFieldMeasure measure = [](const char*, int count) { return 10 * count; };
-    EntryFieldText field;
+    Field field;
     for (int i = 0; i < 12; ++i) {
-        EntryFieldInsert(field, 'a');
-        EntryFieldScrollToCursor(field, measure, 50);
-        const int x = 10 * field.cursor - field.scroll;
+        EntryFieldInsert(field.text, field.edit, 'a');
+        EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
+        const int x = 10 * field.edit.cursor - field.edit.scroll;
         EXPECT_GE(x, 0);
         EXPECT_LT(x, 50);
     }
-    EXPECT_EQ(field.scroll, 71);
-    EntryFieldApply(field, EditHome);
-    EntryFieldScrollToCursor(field, measure, 50);
-    EXPECT_EQ(field.scroll, 0);
+    EXPECT_EQ(field.edit.scroll, 71);
+    EntryFieldApply(field.text, field.edit, EditHome);
+    EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
+    EXPECT_EQ(field.edit.scroll, 0);
     // Deleting from the end brings hidden text back rather than leaving a gap.
-    EntryFieldApply(field, EditEnd);
-    EntryFieldScrollToCursor(field, measure, 50);
+    EntryFieldApply(field.text, field.edit, EditEnd);
+    EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
     for (int i = 0; i < 8; ++i) {
-        EntryFieldApply(field, EditBackspace);
-        EntryFieldScrollToCursor(field, measure, 50);
+        EntryFieldApply(field.text, field.edit, EditBackspace);
+        EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
     }
-    EXPECT_EQ(field.scroll, 0);
+    EXPECT_EQ(field.edit.scroll, 0);
 }
 
 } // namespace

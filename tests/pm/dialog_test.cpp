@@ -332,6 +332,20 @@ TEST_F(DialogTest, TypingAndEditingKeysReachTheEntryField) {
     EXPECT_EQ(seen.ownerChars, 0);
 }
 
+// The program may set the field's text while the player types: the cursor
+// goes to the end of the shorter text, and typing goes on from there.
+TEST_F(DialogTest, TypingAfterTheProgramSetsAShorterTextGoesOnAtItsEnd) {
+    HeadlessType(T(100), "a long name typed in");
+    At(200, [] { WinSetDlgItemText(seen.dialog, IdEntry, "Ann"); });
+    HeadlessType(T(300), "e");
+    HeadlessPress(T(310), PmKeyBackspace);
+    HeadlessPress(T(320), PmKeyLeft);
+    HeadlessType(T(330), "!");
+    HeadlessPress(T(400), PmKeyReturn);
+    EXPECT_EQ(RunDialog(), (ULONG)DID_OK);
+    EXPECT_EQ(seen.entryAtCommand, "An!n");
+}
+
 // Alt and Ctrl with a letter are commands, not text.
 TEST_F(DialogTest, AltOrCtrlWithALetterIsNotTyped) {
     HeadlessType(T(100), "ab");
