@@ -6,6 +6,7 @@
 #include "pm/controls/control.h"
 #include "pm/controls/control_entry_text.h"
 #include "pm/controls/dialog_layout.h"
+#include "pm/core/clipboard.h"
 
 #include <algorithm>
 #include <string>
@@ -120,6 +121,62 @@ int EditOf(USHORT virtualKey) {
     }
 }
 
+enum ClipboardKey { NoClipboardKey, CopyKey, CutKey, PasteKey };
+
+// Ctrl+Insert or Ctrl+C copies, Shift+Delete or Ctrl+X cuts, Shift+Insert
+// or Ctrl+V pastes.
+ClipboardKey ClipboardKeyOf(USHORT flags, USHORT virtualKey, char c) {
+    const bool shift = (flags & KC_SHIFT) != 0;
+    const bool ctrl = (flags & KC_CTRL) != 0;
+    if ((flags & KC_ALT) || shift == ctrl) {
+        return NoClipboardKey;
+    }
+    if ((flags & KC_VIRTUALKEY) && virtualKey == VK_INSERT) {
+        return ctrl ? CopyKey : PasteKey;
+    }
+    if ((flags & KC_VIRTUALKEY) && virtualKey == VK_DELETE && shift) {
+        return CutKey;
+    }
+    if (!ctrl || !(flags & KC_CHAR)) {
+        return NoClipboardKey;
+    }
+    switch (c) {
+        case 'c':
+        case 'C':
+            return CopyKey;
+        case 'x':
+        case 'X':
+            return CutKey;
+        case 'v':
+        case 'V':
+            return PasteKey;
+        default:
+            return NoClipboardKey;
+    }
+}
+
+// The field has no selection: copy and cut take the whole text, paste
+// inserts at the cursor as much as the limit leaves room for. An empty field
+// leaves the clipboard as it is.
+void UseClipboard(HWND hwnd, EntryField& field, ClipboardKey key) {
+    std::string text = PmControlText(hwnd);
+    if (key == PasteKey) {
+        if (EntryFieldInsertText(text, field.edit, PmClipboardText()) > 0) {
+            Changed(hwnd, field, &text);
+        }
+        return;
+    }
+    if (text.empty()) {
+        return;
+    }
+    PmSetClipboardText(text);
+    if (key == CutKey) {
+        text.clear();
+        field.edit.cursor = 0;
+        Changed(hwnd, field, &text);
+    }
+}
+
 // Keys that belong to the dialog even when they carry a character.
 bool IsDialogKey(USHORT virtualKey) {
     return virtualKey == VK_TAB || virtualKey == VK_BACKTAB || virtualKey == VK_NEWLINE ||
@@ -132,6 +189,11 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
     const USHORT virtualKey = SHORT2FROMMP(mp2);
     if (flags & KC_KEYUP) {
         return PmPassToOwner(hwnd, msg, mp1, mp2);
+    }
+    const char c = static_cast<char>(SHORT1FROMMP(mp2));
+    if (const ClipboardKey key = ClipboardKeyOf(flags, virtualKey, c); key != NoClipboardKey) {
+        UseClipboard(hwnd, field, key);
+        return MRFROMLONG(TRUE);
     }
     if (flags & KC_VIRTUALKEY) {
         const int edit = EditOf(virtualKey);
@@ -149,7 +211,6 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
     }
     // One press gives one WM_CHAR, whether its character came with the key
     // or as typed text; Ctrl and Alt combinations are commands, not text.
-    const char c = static_cast<char>(SHORT1FROMMP(mp2));
     if ((flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && c != 0) {
         // A full field refuses the character but still owns the key.
         std::string text = PmControlText(hwnd);

@@ -46,6 +46,10 @@ int DefaultDpi() {
     return 96;
 }
 void NoTone(uint32_t, uint32_t) {}
+const char* NoClipboard() {
+    return "";
+}
+void NoSetClipboard(const char*) {}
 
 constexpr PmHostTable Defaults{
     .start = NoStart,
@@ -69,6 +73,8 @@ constexpr PmHostTable Defaults{
     .screenHeight = NoScreen,
     .dotsPerInch = DefaultDpi,
     .tone = NoTone,
+    .clipboardText = NoClipboard,
+    .setClipboardText = NoSetClipboard,
 };
 } // namespace
 
@@ -104,4 +110,6 @@ void PmUseHost(const PmHostTable& host) {
     keep(PmHost.screenHeight, Defaults.screenHeight);
     keep(PmHost.dotsPerInch, Defaults.dotsPerInch);
     keep(PmHost.tone, Defaults.tone);
+    keep(PmHost.clipboardText, Defaults.clipboardText);
+    keep(PmHost.setClipboardText, Defaults.setClipboardText);
 }

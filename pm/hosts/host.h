@@ -168,6 +168,10 @@ struct PmHostTable {
     // Sounds a tone and returns when it has ended; frequency 0, or no sound
     // device, waits the duration silently.
     void (*tone)(uint32_t frequency, uint32_t milliseconds);
+    // The clipboard's text in UTF-8, valid until the next call ("" when it
+    // holds none), and replacing it with UTF-8 text.
+    const char* (*clipboardText)();
+    void (*setClipboardText)(const char* utf8);
 };
 
 // ---------------------------------------------------------------------------

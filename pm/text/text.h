@@ -55,6 +55,9 @@ int PmUnicodeToCp437(uint32_t codePoint);
 // terminator, or -1 when the input is malformed or holds a character outside
 // the code page; out is then left empty.
 int PmUtf8ToCp437(const char* utf8, char* out, int outSize);
+// The same, but characters outside the code page and malformed bytes are
+// dropped and the rest kept, as pasted text is; never -1.
+int PmUtf8ToCp437Dropping(const char* utf8, char* out, int outSize);
 // Converts code page 437 text, up to length bytes or a NUL, to UTF-8 into out
 // (always terminated when outSize > 0, cut to fit before a character that
 // would not fit whole); returns the bytes written without the terminator.

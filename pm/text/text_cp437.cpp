@@ -141,6 +141,24 @@ int PmUtf8ToCp437(const char* utf8, char* out, int outSize) {
     return written;
 }
 
+int PmUtf8ToCp437Dropping(const char* utf8, char* out, int outSize) {
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    int written = 0;
+    for (int i = 0; s[i] != 0 && written < outSize - 1;) {
+        uint32_t codePoint = 0;
+        const int length = DecodeUtf8(s + i, &codePoint);
+        const int c = length > 0 ? PmUnicodeToCp437(codePoint) : -1;
+        i += length > 0 ? length : 1;
+        if (c >= 0) {
+            out[written++] = static_cast<char>(c);
+        }
+    }
+    if (outSize > 0) {
+        out[written] = '\0';
+    }
+    return written;
+}
+
 int PmCp437ToUtf8(const char* text, int length, char* out, int outSize) {
     int written = 0;
     for (int i = 0; i < length && text[i] != '\0'; ++i) {

@@ -346,12 +346,104 @@ TEST_F(DialogTest, TypingAfterTheProgramSetsAShorterTextGoesOnAtItsEnd) {
     EXPECT_EQ(seen.entryAtCommand, "An!n");
 }
 
-// Alt and Ctrl with a letter are commands, not text.
+// A key pressed with a modifier held, as a keyboard sends it.
+void Chord(uint32_t at, PmHostKey modifier, PmHostKey key) {
+    HeadlessKey(at, modifier, PmEventKeyDown);
+    HeadlessPress(at, key);
+    HeadlessKey(at, modifier, PmEventKeyUp);
+}
+
+// The clipboard keys of entry fields. The field has no selection: copy and
+// cut take the whole text. The clipboard is UTF-8, the field code page 437.
+TEST_F(DialogTest, ClipboardKeysCopyCutAndPasteTheFieldsText) {
+    struct Case {
+        const char* what;
+        const char* clipboard; // before
+        std::function<void(DialogTest&)> script;
+        const char* text;         // the field's at the end, code page 437
+        const char* clipboardEnd; // UTF-8
+    };
+    const std::string full(30, 'n');
+    const Case cases[] = {
+        {"Shift+Insert pastes at the cursor", "XY",
+         [](DialogTest& t) {
+             HeadlessType(t.T(100), "ab");
+             HeadlessPress(t.T(110), PmKeyLeft);
+             Chord(t.T(120), PmKeyLeftShift, PmKeyInsert);
+         },
+         "aXYb", "XY"},
+        {"Ctrl+V pastes, twice", "XY",
+         [](DialogTest& t) {
+             Chord(t.T(120), PmKeyLeftCtrl, PmKeyV);
+             Chord(t.T(130), PmKeyRightCtrl, PmKeyV);
+         },
+         "XYXY", "XY"},
+        {"pasted text keeps the code page's characters only", "Jos\xC3\xA9 \xE2\x82\xAC\n!\xFF",
+         [](DialogTest& t) { Chord(t.T(120), PmKeyLeftShift, PmKeyInsert); }, "Jos\x82 !",
+         "Jos\xC3\xA9 \xE2\x82\xAC\n!\xFF"},
+        {"a paste stops at the limit", "abcdef",
+         [&full](DialogTest& t) {
+             HeadlessType(t.T(100), full.c_str());
+             Chord(t.T(120), PmKeyLeftCtrl, PmKeyV);
+         },
+         "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnab", "abcdef"},
+        {"Ctrl+Insert copies the whole text", "old",
+         [](DialogTest& t) {
+             HeadlessType(t.T(100), "Ren\xC3\xA9");
+             HeadlessPress(t.T(110), PmKeyHome);
+             Chord(t.T(120), PmKeyLeftCtrl, PmKeyInsert);
+         },
+         "Ren\x82", "Ren\xC3\xA9"},
+        {"Ctrl+C copies too", "old",
+         [](DialogTest& t) {
+             HeadlessType(t.T(100), "Ann");
+             Chord(t.T(120), PmKeyLeftCtrl, PmKeyC);
+         },
+         "Ann", "Ann"},
+        {"an empty field copies nothing", "old",
+         [](DialogTest& t) { Chord(t.T(120), PmKeyLeftCtrl, PmKeyInsert); }, "", "old"},
+        {"Shift+Delete cuts, and typing starts again", "old",
+         [](DialogTest& t) {
+             HeadlessType(t.T(100), "Ann");
+             HeadlessPress(t.T(110), PmKeyLeft);
+             Chord(t.T(120), PmKeyLeftShift, PmKeyDelete);
+             HeadlessType(t.T(130), "B");
+         },
+         "B", "Ann"},
+        {"Ctrl+X cuts", "old",
+         [](DialogTest& t) {
+             HeadlessType(t.T(100), "Ann");
+             Chord(t.T(120), PmKeyLeftCtrl, PmKeyX);
+         },
+         "", "Ann"},
+        {"Delete and Insert alone leave the clipboard", "old",
+         [](DialogTest& t) {
+             HeadlessType(t.T(100), "Ann");
+             HeadlessPress(t.T(110), PmKeyHome);
+             HeadlessPress(t.T(120), PmKeyDelete);
+             HeadlessPress(t.T(130), PmKeyInsert);
+         },
+         "nn", "old"},
+    };
+    for (const Case& c : cases) {
+        seen.commands.clear();
+        start = HeadlessNow();
+        HeadlessSetClipboard(c.clipboard);
+        c.script(*this);
+        HeadlessPress(T(400), PmKeyReturn);
+        EXPECT_EQ(RunDialog(), (ULONG)DID_OK) << c.what;
+        EXPECT_EQ(seen.entryAtCommand, c.text) << c.what;
+        EXPECT_EQ(HeadlessClipboard(), c.clipboardEnd) << c.what;
+    }
+}
+
+// Alt and Ctrl with a letter are commands, not text (Ctrl+Q: X, C and V are
+// the clipboard's).
 TEST_F(DialogTest, AltOrCtrlWithALetterIsNotTyped) {
     HeadlessType(T(100), "ab");
     for (PmHostKey modifier : {PmKeyLeftAlt, PmKeyLeftCtrl, PmKeyRightCtrl}) {
         HeadlessKey(T(200), modifier, PmEventKeyDown);
-        HeadlessPress(T(200), PmKeyX);
+        HeadlessPress(T(200), PmKeyQ);
         HeadlessKey(T(200), modifier, PmEventKeyUp);
     }
     HeadlessType(T(300), "c");

@@ -243,6 +243,16 @@ void Tone(uint32_t frequency, uint32_t milliseconds) {
     now += milliseconds;
 }
 
+std::string clipboard; // UTF-8
+
+const char* ClipboardText() {
+    return clipboard.c_str();
+}
+
+void SetClipboardText(const char* utf8) {
+    clipboard = utf8;
+}
+
 } // namespace
 
 constexpr PmHostTable HeadlessHost{
@@ -267,6 +277,8 @@ constexpr PmHostTable HeadlessHost{
     .screenHeight = Height,
     .dotsPerInch = Dpi,
     .tone = Tone,
+    .clipboardText = ClipboardText,
+    .setClipboardText = SetClipboardText,
 };
 
 void HeadlessReset() {
@@ -277,10 +289,19 @@ void HeadlessReset() {
     tones.clear();
     failNextStart = false;
     clockStep = 0;
+    clipboard.clear();
 }
 
 void HeadlessFailNextStart() {
     failNextStart = true;
+}
+
+void HeadlessSetClipboard(const char* utf8) {
+    clipboard = utf8;
+}
+
+const std::string& HeadlessClipboard() {
+    return clipboard;
 }
 
 uint32_t HeadlessNow() {

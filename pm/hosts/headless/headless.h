@@ -17,10 +17,14 @@
 #include <vector>
 
 // Makes the headless host the layer's, and forgets scripts, callbacks, failure
-// switch and logs. Call before WinInitialize and between tests.
+// switch, logs and the clipboard. Call before WinInitialize and between tests.
 void HeadlessReset();
 // The next WinInitialize fails as if no window system could be reached.
 void HeadlessFailNextStart();
+
+// The clipboard, in UTF-8; empty after HeadlessReset.
+void HeadlessSetClipboard(const char* utf8);
+const std::string& HeadlessClipboard();
 
 uint32_t HeadlessNow();
 // Every read of the clock moves it on by ms, as a real clock moves while the

@@ -591,6 +591,20 @@ int Dpi() {
     return screenDpi / scale;
 }
 
+// SDL gives a copy of the clipboard that is ours to free; it is kept until
+// the next call.
+const char* ClipboardText() {
+    static std::string text;
+    char* copy = SDL_GetClipboardText();
+    text = copy ? copy : "";
+    SDL_free(copy);
+    return text.c_str();
+}
+
+void SetClipboardText(const char* utf8) {
+    SDL_SetClipboardText(utf8);
+}
+
 } // namespace
 
 const PmHostTable PmSdlHost{
@@ -615,4 +629,6 @@ const PmHostTable PmSdlHost{
     .screenHeight = Height,
     .dotsPerInch = Dpi,
     .tone = SdlTone,
+    .clipboardText = ClipboardText,
+    .setClipboardText = SetClipboardText,
 };

@@ -258,4 +258,6 @@ const PmHostTable PmWebHost{
     .screenHeight = ScreenHeight,
     .dotsPerInch = DotsPerInch,
     .tone = Tone,
+    .clipboardText = nullptr, // no clipboard: the layer's empty one
+    .setClipboardText = nullptr,
 };
