@@ -13,8 +13,7 @@ char PlayerName[PlayerNameSize];
 
 namespace {
 
-constexpr LONG NameReadSize = 35; // at most 34 characters and the NUL
-constexpr int NumberSize = 12;    // "%d" of any int32_t with its NUL
+constexpr int NumberSize = 12; // "%d" of any int32_t with its NUL
 
 void ReloadOptions() {
     ResetOptions();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pm/os2.h"
+#include "settings/options.h"
 
 // Written only by the entry function; NULLHANDLE until each is known.
 struct FrontEndHandles {
@@ -48,8 +49,14 @@ void SetFace(int faceId);
 void PlayLandingSound();
 void PlayClearSound();
 
-// The last name confirmed in the name dialog during this run.
+// The name dialog reads at most 34 characters and the NUL: a byte fewer than
+// the stored name field holds, so a name read always keeps its terminator.
+constexpr int NameReadSize = HighScoreNameSize - 1;
+static_assert(NameReadSize == 35);
+// The last name confirmed in the name dialog during this run; the buffer is
+// bigger than any read into it.
 constexpr int PlayerNameSize = 40;
+static_assert(PlayerNameSize >= NameReadSize);
 extern char PlayerName[PlayerNameSize];
 
 void EnterHighScore();

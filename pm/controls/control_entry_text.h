@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+// The text limit of a field that was given none, as on the desktop the
+// program was written for.
 constexpr int EntryFieldDefaultLimit = 32;
 
 enum EntryFieldEdit : int {
