@@ -314,10 +314,14 @@ TEST_F(WindowTest, LosingTheKeyboardToAnotherProgramClosesThePullDown) {
 TEST_F(WindowTest, TheClickThatBringsTheKeyboardStillOpensTheMenu) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const Point game = GameItem(1);
+    // Each round first leaves the frame: a --sync move to where the pointer
+    // already is waits for a motion that never comes.
+    const std::string away = std::to_string(frame.x + frame.width + 20) + " " +
+                             std::to_string(frame.y + frame.height + 20);
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(x.Run("xdotool " + FocusRoot + " windowfocus --sync " +
-                          std::to_string(frame.id) + " mousemove --sync " + std::to_string(game.x) +
-                          " " + std::to_string(game.y) + " click 1"));
+        ASSERT_TRUE(x.Run("xdotool mousemove --sync " + away + " " + FocusRoot +
+                          " windowfocus --sync " + std::to_string(frame.id) + " mousemove --sync " +
+                          std::to_string(game.x) + " " + std::to_string(game.y) + " click 1"));
         ASSERT_NE(PullDown().id, 0u) << "round " << round;
         ASSERT_TRUE(x.Run("xdotool key Escape Escape"));
         ASSERT_TRUE(PullDownCloses(2000));
