@@ -1,6 +1,6 @@
 // Glyphs rendered ahead of time, for builds that carry no font renderer. The
-// tables come from tools/glyph-bake, which draws every code page 437
-// character of each font through the FreeType renderer of the layer, so that
+// tables come from tools/glyph-bake, which takes every code page 437 glyph
+// of each font from the FreeType text code of the layer (PmGlyphOf), so that
 // baked text shows the same pixels.
 #pragma once
 
