@@ -214,21 +214,12 @@ uint32_t ClockMs() {
     return now;
 }
 
-uint32_t CalendarSeconds() {
-    // A fixed calendar (2000-01-01) plus the virtual clock: runs repeat exactly.
-    return 946684800u + now / 1000;
-}
-
 int Width() {
     return ScreenWidth;
 }
 
 int Height() {
     return ScreenHeight;
-}
-
-int Dpi() {
-    return 96;
 }
 
 void Tone(uint32_t frequency, uint32_t milliseconds) {
@@ -271,10 +262,8 @@ constexpr PmHostTable HeadlessHost{
     .waitEvent = WaitEvent,
     .pollEvent = PollEvent,
     .clockMs = ClockMs,
-    .calendarSeconds = CalendarSeconds,
     .screenWidth = Width,
     .screenHeight = Height,
-    .dotsPerInch = Dpi,
     .tone = Tone,
     .clipboardText = ClipboardText,
     .setClipboardText = SetClipboardText,
