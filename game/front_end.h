@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pm/os2.h"
-#include "resources/resource_ids.h"
+#include "resources/ids.h"
 #include "settings/options.h"
 
 // Written only by the entry function; NULLHANDLE until each is known.

@@ -5,7 +5,7 @@
 #include "pm/controls/menu_model.h"
 #include "pm/hosts/headless/headless.h"
 #include "pm/hosts/headless/png_file.h"
-#include "resources/resources.h"
+#include "resources/module_table.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // loop, and presentation spaces kept while their window changes size.
 #include "layer_fixture.h"
 #include "pm/hosts/headless/headless.h"
+#include "pm/module_resources.h"
 #include "pm/os2.h"
-#include "pm/resources.h"
 
 #include <gtest/gtest.h>
 

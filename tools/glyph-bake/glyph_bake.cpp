@@ -4,10 +4,10 @@
 // that baked text looks the same.
 //
 //   glyph-bake OUT.cpp
-#include "pm/resources.h"
+#include "pm/module_resources.h"
 #include "pm/text/text.h"
 #include "pm/text/text_glyph.h"
-#include "resources/resources.h"
+#include "resources/module_table.h"
 
 #include <algorithm>
 #include <cstdint>

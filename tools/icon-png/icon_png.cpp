@@ -4,8 +4,8 @@
 //
 //   icon-png 64 trilith.png
 #include "pm/hosts/headless/png_file.h"
-#include "pm/resources.h"
-#include "resources/resources.h"
+#include "pm/module_resources.h"
+#include "resources/module_table.h"
 
 #include <cstdio>
 #include <cstdlib>

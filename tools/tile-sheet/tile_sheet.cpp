@@ -4,7 +4,7 @@
 //
 //   tile-sheet docs/tiles.png
 #include "pm/hosts/headless/png_file.h"
-#include "resources/tables.h"
+#include "resources/data.h"
 
 #include <cstdio>
 #include <vector>
