@@ -17,7 +17,7 @@ struct PmBakedGlyph {
 
 // The layer's font handle, in builds that link the baked text.
 struct PmFont {
-    int monospace; // 1 for "Courier", 0 for the sans-serif faces
+    int monospace; // 1 for "Courier", 0 for the sans-serif fonts
     int points;
     const char* file; // the font file it was rendered from, for information
     int ascent, descent, averageCharWidth;

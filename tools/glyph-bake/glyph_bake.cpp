@@ -82,17 +82,17 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> names = FontNames();
     std::string fonts, coverage;
-    std::vector<std::pair<int, int>> baked; // (monospace, points): a face and size once
+    std::vector<std::pair<int, int>> baked; // (monospace, points): a font and size once
     for (size_t i = 0; i < names.size(); ++i) {
         const char* name = names[i].c_str();
         int points;
-        const char* face;
+        const char* family;
         const PmFont* font = PmOpenFont(name);
-        if (!PmParseFontNameSize(name, &points, &face) || font == nullptr) {
+        if (!PmParseFontNameSize(name, &points, &family) || font == nullptr) {
             std::fprintf(stderr, "glyph-bake: cannot open the font %s\n", name);
             return 1;
         }
-        const int monospace = std::strcmp(face, "Courier") == 0 ? 1 : 0;
+        const int monospace = std::strcmp(family, "Courier") == 0 ? 1 : 0;
         if (std::find(baked.begin(), baked.end(), std::pair{monospace, points}) != baked.end()) {
             continue;
         }
