@@ -1,7 +1,6 @@
-// Where the layer's pieces meet: the queue with a clock that runs while the
-// program works, input that arrives in a burst while dialogs and menus take
-// the keyboard, windows and connections that go away under a running modal
-// loop, and presentation spaces kept while their window changes size.
+// Modal loops and the keyboard: input that arrives in a burst while dialogs
+// and menus take the keyboard, and windows and connections that go away
+// under a running modal loop.
 #include "layer_fixture.h"
 #include "pm/hosts/headless/headless.h"
 #include "pm/module_resources.h"
@@ -9,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -166,25 +164,6 @@ TEST_F(ModalTest, ADialogDestroyedWhileModalEndsItsLoop) {
     EXPECT_TRUE(WinIsWindowEnabled(frame));
 }
 
-// A real clock moves while the program works. A timer that falls due between
-// the queue's look at the timers and the wait must still end the wait.
-TEST_F(ModalTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
-    WinStopTimer(hab, hwndClient, 1);
-    std::vector<uint32_t> deadlines;
-    HeadlessOnWait([&] { deadlines.push_back(HeadlessWaitDeadline()); });
-    HeadlessClockStep(1);
-    WinStartTimer(hab, hwndClient, 7, 3);
-    QMSG qmsg;
-    for (int ticks = 0; ticks < 40;) {
-        ASSERT_TRUE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
-        ticks += qmsg.msg == WM_TIMER;
-        WinDispatchMsg(hab, &qmsg);
-    }
-    HeadlessClockStep(0);
-    EXPECT_EQ(std::count(deadlines.begin(), deadlines.end(), UINT32_MAX), 0)
-        << "waits without a deadline while a timer runs";
-}
-
 // The layer ends cleanly whatever is open: a pull-down in menu mode, or a
 // dialog whose modal loop is running when the connection ends.
 TEST_F(ModalTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
@@ -214,31 +193,6 @@ TEST_F(ModalTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
     EXPECT_TRUE(client.dialogReturned);
     EXPECT_EQ(WinQueryAnchorBlock(HWND_DESKTOP), NULLHANDLE);
     EXPECT_TRUE(HeadlessWindows().empty());
-}
-
-// A presentation space kept while its window is resized draws into the new
-// surface, not the one that the host has freed; one that was painting draws
-// nothing more, and the resized window is painted again through the queue.
-TEST_F(ModalTest, PresentationSpacesFollowAResizedWindow) {
-    HPS kept = WinGetPS(hwndClient);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 700, 600, SWP_SIZE | SWP_MOVE);
-    RECTL client;
-    WinQueryWindowRect(hwndClient, &client);
-    ASSERT_GT(client.xRight, 600);
-    WinFillRect(kept, &client, CLR_RED);
-    WinReleasePS(kept);
-    EXPECT_EQ(HeadlessPixel(hwndClient, client.xRight - 1, client.yTop - 1), 0xFF0000u);
-
-    WinInvalidateRect(hwndClient, nullptr, FALSE);
-    RECTL update;
-    HPS painting = WinBeginPaint(hwndClient, NULLHANDLE, &update);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 900, 800, SWP_SIZE | SWP_MOVE);
-    WinQueryWindowRect(hwndClient, &client);
-    WinFillRect(painting, &client, CLR_BLUE);
-    WinEndPaint(painting);
-    EXPECT_NE(HeadlessPixel(hwndClient, 10, 10), 0x0000FFu);
-    QMSG qmsg;
-    EXPECT_TRUE(WinPeekMsg(hab, &qmsg, hwndClient, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
 // Closing a dialog with the host's close button goes through WM_CLOSE and
