@@ -2,8 +2,8 @@
 // client (an 8 x 20 well and its status row) drawn from 20 x 20 tiles, the
 // way the game paints it.
 #include "pm/hosts/headless/headless.h"
+#include "pm/module_resources.h"
 #include "pm/os2.h"
-#include "pm/resources.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,8 @@
 // level (before NewGame), tickCount (at window creation) and face (in SetFace).
 #pragma once
 
+#include "resources/ids.h" // the tile ids alone: plain numbers, no code
+
 #include <cstdint>
 
 // The array is always this big; BoardGeometry says how much of it the well uses.
@@ -65,10 +67,10 @@ extern const BoardGeometry DifficultyGeometry[3];
 
 // Tile ids of the status face.
 enum FaceId : int32_t {
-    FaceNeutral = 77,
-    FaceWink = 78,
-    FaceHappy = 79,
-    FaceSad = 80,
+    FaceNeutral = TILE_FACE_NEUTRAL,
+    FaceWink = TILE_FACE_WINK,
+    FaceHappy = TILE_FACE_HAPPY,
+    FaceSad = TILE_FACE_SAD,
 };
 
 extern Board board;

@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/front_end_services.h"
-#include "resources/resources.h"
+#include "resources/module_table.h"
 #include "settings/options.h"
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pm/os2.h"
+#include "resources/ids.h"
 #include "settings/options.h"
 
 // Written only by the entry function; NULLHANDLE until each is known.
@@ -15,8 +16,9 @@ struct FrontEndHandles {
 };
 extern FrontEndHandles frontEndHandles;
 
-// Element k holds the bitmap of tile 50 + k; loaded at WM_CREATE, deleted at WM_DESTROY.
-constexpr int TileCount = 31;
+// Element k holds the bitmap of tile TILE_FIRST + k; loaded at WM_CREATE,
+// deleted at WM_DESTROY.
+constexpr int TileCount = TILE_COUNT;
 typedef HBITMAP TileSet[TileCount];
 extern TileSet tileSet;
 

@@ -3,7 +3,7 @@
 #include "game/front_end.h"
 
 #include "engine/engine.h"
-#include "resources/resource_ids.h"
+#include "resources/ids.h"
 #include "settings/options.h"
 
 namespace {

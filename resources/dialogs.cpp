@@ -1,6 +1,6 @@
 // Dialog templates 2 (About), 300 (name entry) and 400 (High Scores), in
 // dialog units; controls in template order, which is also the tab order.
-#include "resources/tables.h"
+#include "resources/data.h"
 
 namespace {
 

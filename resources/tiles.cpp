@@ -1,9 +1,9 @@
 // Tile bitmaps 50 to 80: 20 by 20 pixels in a shared frame, the jewels, the
 // red letters, the blue digits and the four status faces.
+#include "resources/data.h"
 #include "resources/faces.h"
-#include "resources/glyphs.h"
 #include "resources/pixel_art.h"
-#include "resources/tables.h"
+#include "resources/stencils.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ struct TilePixels {
     uint32_t pixel[Size * Size];
 };
 
-constexpr ArtKey GlyphKeys[] = {{'.', 0}, {'#', 0}};
+constexpr ArtKey StencilKeys[] = {{'.', 0}, {'#', 0}};
 constexpr ArtKey FaceKeys[] = {
     {'.', RgbPaleGray}, {'K', RgbBlack}, {'Y', RgbYellow}, {'W', RgbWhite}};
 
@@ -44,27 +44,27 @@ constexpr TilePixels Jewel(uint32_t colour) {
     return Framed(colour);
 }
 
-// The glyph box's top-left pixel is 4 pixels in from the left and 3 down.
-constexpr int GlyphLeft = 4;
-constexpr int GlyphTop = 3;
+// The stencil box's top-left pixel is 4 pixels in from the left and 3 down.
+constexpr int StencilLeft = 4;
+constexpr int StencilTop = 3;
 
-constexpr TilePixels Character(const Glyph& glyph, uint32_t ink) {
+constexpr TilePixels Character(const Stencil& stencil, uint32_t ink) {
     TilePixels tile = Framed(RgbPaleGray);
-    for (int y = 0; y < GlyphHeight; ++y) {
-        for (int x = 0; x < GlyphWidth; ++x) {
-            if (glyph[y][x] == '#') {
-                tile.pixel[(GlyphTop + y) * Size + GlyphLeft + x] = ink;
+    for (int y = 0; y < StencilHeight; ++y) {
+        for (int x = 0; x < StencilWidth; ++x) {
+            if (stencil[y][x] == '#') {
+                tile.pixel[(StencilTop + y) * Size + StencilLeft + x] = ink;
             }
         }
     }
     return tile;
 }
 
-constexpr TilePixels Letter(const Glyph& glyph) {
-    return Character(glyph, RgbRed);
+constexpr TilePixels Letter(const Stencil& stencil) {
+    return Character(stencil, RgbRed);
 }
-constexpr TilePixels Digit(const Glyph& glyph) {
-    return Character(glyph, RgbBlue);
+constexpr TilePixels Digit(const Stencil& stencil) {
+    return Character(stencil, RgbBlue);
 }
 
 constexpr TilePixels Face(const FacePicture& picture) {
@@ -77,28 +77,29 @@ constexpr TilePixels Face(const FacePicture& picture) {
     return tile;
 }
 
-#define CHECK_GLYPH(g) static_assert(IsWellFormed<GlyphWidth, GlyphHeight>(g, GlyphKeys), #g)
-CHECK_GLYPH(GlyphRound);
-CHECK_GLYPH(GlyphG);
-CHECK_GLYPH(GlyphA);
-CHECK_GLYPH(GlyphM);
-CHECK_GLYPH(GlyphE);
-CHECK_GLYPH(GlyphV);
-CHECK_GLYPH(GlyphR);
-CHECK_GLYPH(GlyphP);
-CHECK_GLYPH(GlyphU);
-CHECK_GLYPH(GlyphS);
-CHECK_GLYPH(GlyphD);
-CHECK_GLYPH(Glyph1);
-CHECK_GLYPH(Glyph2);
-CHECK_GLYPH(Glyph3);
-CHECK_GLYPH(Glyph4);
-CHECK_GLYPH(Glyph5);
-CHECK_GLYPH(Glyph6);
-CHECK_GLYPH(Glyph7);
-CHECK_GLYPH(Glyph8);
-CHECK_GLYPH(Glyph9);
-#undef CHECK_GLYPH
+#define CHECK_STENCIL(g)                                                                           \
+    static_assert(IsWellFormed<StencilWidth, StencilHeight>(g, StencilKeys), #g)
+CHECK_STENCIL(StencilRound);
+CHECK_STENCIL(StencilG);
+CHECK_STENCIL(StencilA);
+CHECK_STENCIL(StencilM);
+CHECK_STENCIL(StencilE);
+CHECK_STENCIL(StencilV);
+CHECK_STENCIL(StencilR);
+CHECK_STENCIL(StencilP);
+CHECK_STENCIL(StencilU);
+CHECK_STENCIL(StencilS);
+CHECK_STENCIL(StencilD);
+CHECK_STENCIL(Stencil1);
+CHECK_STENCIL(Stencil2);
+CHECK_STENCIL(Stencil3);
+CHECK_STENCIL(Stencil4);
+CHECK_STENCIL(Stencil5);
+CHECK_STENCIL(Stencil6);
+CHECK_STENCIL(Stencil7);
+CHECK_STENCIL(Stencil8);
+CHECK_STENCIL(Stencil9);
+#undef CHECK_STENCIL
 
 #define CHECK_FACE(f) static_assert(IsWellFormed<FaceField, FaceField>(f, FaceKeys), #f)
 CHECK_FACE(FaceNeutralArt);
@@ -109,14 +110,14 @@ CHECK_FACE(FaceSadArt);
 
 // In TileId order, 50 to 80.
 constexpr TilePixels Tiles[TILE_COUNT] = {
-    Jewel(RgbBlue),    Jewel(RgbGreen),    Jewel(RgbCyan),     Jewel(RgbRed),
-    Jewel(RgbMagenta), Jewel(RgbYellow),   Letter(GlyphG),     Letter(GlyphA),
-    Letter(GlyphM),    Letter(GlyphE),     Letter(GlyphRound), Letter(GlyphV),
-    Letter(GlyphR),    Digit(GlyphRound),  Digit(Glyph1),      Digit(Glyph2),
-    Digit(Glyph3),     Digit(Glyph4),      Digit(Glyph5),      Digit(Glyph6),
-    Digit(Glyph7),     Digit(Glyph8),      Digit(Glyph9),      Letter(GlyphP),
-    Letter(GlyphU),    Letter(GlyphS),     Letter(GlyphD),     Face(FaceNeutralArt),
-    Face(FaceWinkArt), Face(FaceHappyArt), Face(FaceSadArt),
+    Jewel(RgbBlue),    Jewel(RgbGreen),     Jewel(RgbCyan),       Jewel(RgbRed),
+    Jewel(RgbMagenta), Jewel(RgbYellow),    Letter(StencilG),     Letter(StencilA),
+    Letter(StencilM),  Letter(StencilE),    Letter(StencilRound), Letter(StencilV),
+    Letter(StencilR),  Digit(StencilRound), Digit(Stencil1),      Digit(Stencil2),
+    Digit(Stencil3),   Digit(Stencil4),     Digit(Stencil5),      Digit(Stencil6),
+    Digit(Stencil7),   Digit(Stencil8),     Digit(Stencil9),      Letter(StencilP),
+    Letter(StencilU),  Letter(StencilS),    Letter(StencilD),     Face(FaceNeutralArt),
+    Face(FaceWinkArt), Face(FaceHappyArt),  Face(FaceSadArt),
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "pm/controls/dialog_focus.h"
 #include "pm/controls/dialog_layout.h"
 #include "pm/core/classes.h"
-#include "pm/resources.h"
+#include "pm/module_resources.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,6 @@
 #include "pm/core/core_private.h"
 
 #include <chrono>
-#include <ctime>
 
 namespace {
 int NoStart() {
@@ -36,14 +35,8 @@ uint32_t SteadyMs() {
     using namespace std::chrono;
     return (uint32_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-uint32_t CalendarSeconds() {
-    return (uint32_t)std::time(nullptr);
-}
 int NoScreen() {
     return 0;
-}
-int DefaultDpi() {
-    return 96;
 }
 void NoTone(uint32_t, uint32_t) {}
 const char* NoClipboard() {
@@ -68,10 +61,8 @@ constexpr PmHostTable Defaults{
     .waitEvent = NoWait,
     .pollEvent = NoPoll,
     .clockMs = SteadyMs,
-    .calendarSeconds = CalendarSeconds,
     .screenWidth = NoScreen,
     .screenHeight = NoScreen,
-    .dotsPerInch = DefaultDpi,
     .tone = NoTone,
     .clipboardText = NoClipboard,
     .setClipboardText = NoSetClipboard,
@@ -105,10 +96,8 @@ void PmUseHost(const PmHostTable& host) {
     keep(PmHost.waitEvent, Defaults.waitEvent);
     keep(PmHost.pollEvent, Defaults.pollEvent);
     keep(PmHost.clockMs, Defaults.clockMs);
-    keep(PmHost.calendarSeconds, Defaults.calendarSeconds);
     keep(PmHost.screenWidth, Defaults.screenWidth);
     keep(PmHost.screenHeight, Defaults.screenHeight);
-    keep(PmHost.dotsPerInch, Defaults.dotsPerInch);
     keep(PmHost.tone, Defaults.tone);
     keep(PmHost.clipboardText, Defaults.clipboardText);
     keep(PmHost.setClipboardText, Defaults.setClipboardText);

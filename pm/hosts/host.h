@@ -161,10 +161,8 @@ struct PmHostTable {
     // Returns 1 with an event that is already waiting, else 0 at once.
     int (*pollEvent)(PmHostEvent* event);
     uint32_t (*clockMs)();         // monotonic
-    uint32_t (*calendarSeconds)(); // seconds since 1970
     int (*screenWidth)();
     int (*screenHeight)();
-    int (*dotsPerInch)();
     // Sounds a tone and returns when it has ended; frequency 0, or no sound
     // device, waits the duration silently.
     void (*tone)(uint32_t frequency, uint32_t milliseconds);

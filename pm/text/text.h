@@ -1,6 +1,6 @@
-// Fonts and text inside the layer. Faces come from fontconfig by family: "Helv"
+// Fonts and text inside the layer. Fonts come from fontconfig by family: "Helv"
 // is DejaVu Sans, "Courier" DejaVu Sans Mono (the generic sans-serif and
-// monospace faces only when those are missing); sizes are points at
+// monospace fonts only when those are missing); sizes are points at
 // 96 dots per inch. Text is in code page 437, the code page of the program's
 // templates and dialogs.
 #pragma once
@@ -20,13 +20,13 @@ struct PmFontMetrics {
 
 // The font named like a PP_FONTNAMESIZE value ("8.Helv", "10.Courier").
 // Opened once and kept for the process, in a table of 32 fonts; past that,
-// and for a malformed name, the system font is given. An unknown face gives
-// the sans-serif face at its size. nullptr only when no font file exists.
+// and for a malformed name, the system font is given. An unknown font name
+// gives the sans-serif font at its size. nullptr only when no font file exists.
 const PmFont* PmOpenFont(const char* fontNameSize);
-// Splits a PP_FONTNAMESIZE value "<points>.<face>": one to three digits (not
-// 0), a full stop and a non-empty face. Returns 1 and sets points and face
+// Splits a PP_FONTNAMESIZE value "<points>.<name>": one to three digits (not
+// 0), a full stop and a non-empty name. Returns 1 and sets points and name
 // (pointing into the value), or 0 when the value is malformed.
-int PmParseFontNameSize(const char* fontNameSize, int* points, const char** face);
+int PmParseFontNameSize(const char* fontNameSize, int* points, const char** name);
 // The system font, which dialog units and default text follow.
 const PmFont* PmSystemFont();
 // The file a font was loaded from.

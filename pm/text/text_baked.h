@@ -1,6 +1,6 @@
 // Glyphs rendered ahead of time, for builds that carry no font renderer. The
-// tables come from tools/glyph-bake, which draws every code page 437
-// character of each font through the FreeType renderer of the layer, so that
+// tables come from tools/glyph-bake, which takes every code page 437 glyph
+// of each font from the FreeType text code of the layer (PmGlyphOf), so that
 // baked text shows the same pixels.
 #pragma once
 
@@ -17,7 +17,7 @@ struct PmBakedGlyph {
 
 // The layer's font handle, in builds that link the baked text.
 struct PmFont {
-    int monospace; // 1 for "Courier", 0 for the sans-serif faces
+    int monospace; // 1 for "Courier", 0 for the sans-serif fonts
     int points;
     const char* file; // the font file it was rendered from, for information
     int ascent, descent, averageCharWidth;

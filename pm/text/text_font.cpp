@@ -29,7 +29,7 @@ namespace {
 constexpr int kDotsPerInch = 96;
 // Menus and dialogs use a handful of fonts; this leaves plenty to spare.
 constexpr int kMaxFonts = 32;
-// 10 points of the sans-serif face give dialog units of about 2 pixels.
+// 10 points of the sans-serif font give dialog units of about 2 pixels.
 constexpr int kSystemPoints = 10;
 
 enum Family { SansSerif, Monospace, FamilyCount };
@@ -49,7 +49,7 @@ struct Glyph {
 struct PmFont {
     int family;
     int points;
-    FT_Face face;
+    FT_Face ftFace;
     std::string file;
     PmFontMetrics metrics;
     // Filled on first use, one per code page byte.
@@ -72,7 +72,7 @@ struct FontCache {
 
     ~FontCache() {
         for (auto& font : fonts) {
-            FT_Done_Face(font->face);
+            FT_Done_Face(font->ftFace);
         }
         fonts.clear();
         if (library != nullptr) {
@@ -164,7 +164,7 @@ const FontFile& LookUp(int family) {
     if (!told) {
         told = true;
         std::fprintf(stderr,
-                     "Trilith: font %s not found; using the system's %s face instead, so text "
+                     "Trilith: font %s not found; using the system's %s font instead, so text "
                      "may not fit its place\n",
                      names.family, names.alias);
     }
@@ -172,8 +172,8 @@ const FontFile& LookUp(int family) {
     return file;
 }
 
-int FamilyOfFace(const char* face) {
-    return std::strcmp(face, "Courier") == 0 ? Monospace : SansSerif;
+int FamilyOfName(const char* name) {
+    return std::strcmp(name, "Courier") == 0 ? Monospace : SansSerif;
 }
 
 int RoundToPixels(FT_Pos value) {
@@ -190,13 +190,13 @@ const Glyph& GlyphOf(const PmFont* font, unsigned char c) {
     if (codePoint == 0) {
         return glyph;
     }
-    FT_UInt index = FT_Get_Char_Index(font->face, codePoint);
+    FT_UInt index = FT_Get_Char_Index(font->ftFace, codePoint);
     // The hinter snaps stems to whole pixels: crisp at menu and dialog sizes.
-    if (FT_Load_Glyph(font->face, index,
+    if (FT_Load_Glyph(font->ftFace, index,
                       FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) {
         return glyph;
     }
-    FT_GlyphSlot slot = font->face->glyph;
+    FT_GlyphSlot slot = font->ftFace->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     glyph.advance = RoundToPixels(slot->advance.x);
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256) {
@@ -229,21 +229,21 @@ PmFont* Load(int family, int points) {
     if (cache.library == nullptr || file->path.empty()) {
         return nullptr;
     }
-    FT_Face face;
-    if (FT_New_Face(cache.library, file->path.c_str(), file->index, &face) != 0) {
+    FT_Face ftFace;
+    if (FT_New_Face(cache.library, file->path.c_str(), file->index, &ftFace) != 0) {
         return nullptr;
     }
-    if (FT_Set_Char_Size(face, 0, points * 64, kDotsPerInch, kDotsPerInch) != 0) {
-        FT_Done_Face(face);
+    if (FT_Set_Char_Size(ftFace, 0, points * 64, kDotsPerInch, kDotsPerInch) != 0) {
+        FT_Done_Face(ftFace);
         return nullptr;
     }
     auto font = std::make_unique<PmFont>();
     font->family = family;
     font->points = points;
-    font->face = face;
+    font->ftFace = ftFace;
     font->file = file->path;
     // Whole pixels, rounded outward, so that a line holds its glyphs.
-    const FT_Size_Metrics& size = face->size->metrics;
+    const FT_Size_Metrics& size = ftFace->size->metrics;
     font->metrics.ascent = static_cast<int>((size.ascender + 63) >> 6);
     font->metrics.descent = static_cast<int>((-size.descender + 63) >> 6);
     font->metrics.height = font->metrics.ascent + font->metrics.descent;
@@ -282,11 +282,11 @@ const PmFont* PmOpenFont(const char* fontNameSize) {
     // Opened first, so that it always has its place in the table.
     const PmFont* system = PmSystemFont();
     int points;
-    const char* face;
-    if (!PmParseFontNameSize(fontNameSize, &points, &face)) {
+    const char* name;
+    if (!PmParseFontNameSize(fontNameSize, &points, &name)) {
         return system;
     }
-    const PmFont* font = Get(FamilyOfFace(face), points);
+    const PmFont* font = Get(FamilyOfName(name), points);
     return font != nullptr ? font : system;
 }
 

@@ -1,5 +1,5 @@
 // Fonts from tables baked at build time (text_baked.h). Every font that the
-// program's menus and dialogs name is baked; any other size or face is given
+// program's menus and dialogs name is baked; any other size or name is given
 // the system font, as a full font table would.
 #include "pm/text/text_baked.h"
 #include "pm/text/text_glyph.h"
@@ -27,11 +27,11 @@ const PmFont* PmSystemFont() {
 
 const PmFont* PmOpenFont(const char* fontNameSize) {
     int points;
-    const char* face;
-    if (!PmParseFontNameSize(fontNameSize, &points, &face)) {
+    const char* name;
+    if (!PmParseFontNameSize(fontNameSize, &points, &name)) {
         return PmSystemFont();
     }
-    const PmFont* font = Find(std::strcmp(face, "Courier") == 0 ? 1 : 0, points);
+    const PmFont* font = Find(std::strcmp(name, "Courier") == 0 ? 1 : 0, points);
     return font != nullptr ? font : PmSystemFont();
 }
 

@@ -1,7 +1,7 @@
-// PP_FONTNAMESIZE values: "<points>.<face>".
+// PP_FONTNAMESIZE values: "<points>.<name>".
 #include "pm/text/text.h"
 
-int PmParseFontNameSize(const char* fontNameSize, int* points, const char** face) {
+int PmParseFontNameSize(const char* fontNameSize, int* points, const char** name) {
     if (fontNameSize == nullptr) {
         return 0;
     }
@@ -19,6 +19,6 @@ int PmParseFontNameSize(const char* fontNameSize, int* points, const char** face
         return 0;
     }
     *points = value;
-    *face = fontNameSize + digits + 1;
+    *name = fontNameSize + digits + 1;
     return 1;
 }

@@ -3,10 +3,10 @@
 // control inside the dialog's visible body, no control over another, and
 // the sample texts within their controls.
 #include "pm/hosts/headless/headless.h"
+#include "pm/module_resources.h"
 #include "pm/os2.h"
-#include "pm/resources.h"
 #include "pm/text/text.h"
-#include "resources/resources.h"
+#include "resources/module_table.h"
 
 #include <gtest/gtest.h>
 

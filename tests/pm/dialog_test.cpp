@@ -3,8 +3,8 @@
 #include "layer_fixture.h"
 #include "pm/controls/dialog_layout.h"
 #include "pm/hosts/headless/headless.h"
+#include "pm/module_resources.h"
 #include "pm/os2.h"
-#include "pm/resources.h"
 #include "pm/text/text.h"
 
 #include <gtest/gtest.h>

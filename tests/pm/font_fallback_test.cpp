@@ -1,5 +1,5 @@
 // A machine without the DejaVu families still gets text, from the generic
-// faces, and is told so once. Its own program: fontconfig reads its
+// fonts, and is told so once. Its own program: fontconfig reads its
 // configuration once per process.
 #include "pm/text/text.h"
 
@@ -24,7 +24,7 @@ size_t Count(const std::string& text, const std::string& word) {
     return n;
 }
 
-TEST(FontFallback, WithoutDejaVuTheGenericFacesServeAndOneNoteIsGiven) {
+TEST(FontFallback, WithoutDejaVuTheGenericFontsServeAndOneNoteIsGiven) {
     if (!std::filesystem::is_directory(kDejaVuFolder)) {
         GTEST_SKIP() << "no " << kDejaVuFolder;
     }

@@ -1,7 +1,7 @@
 // Host events that the SDL host sends and the layer must honour: AltGr types
 // without Alt, and losing the keyboard to another program closes a menu.
 #include "layer_fixture.h"
-#include "pm/resources.h"
+#include "pm/module_resources.h"
 
 #include <gtest/gtest.h>
 

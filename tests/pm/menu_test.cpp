@@ -4,10 +4,10 @@
 #include "pm/controls/menu_look.h"
 #include "pm/controls/menu_model.h"
 #include "pm/hosts/headless/headless.h"
-#include "resources/resources.h"
+#include "pm/hosts/headless/png_file.h"
+#include "resources/module_table.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <climits>
@@ -681,12 +681,7 @@ bool WriteScreenPng(const std::string& path) {
             }
         }
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, canvas.data(), 0, nullptr) != 0;
+    return WritePngFile(path.c_str(), width, height, canvas.data());
 }
 
 TEST_F(MenuWindows, PictureOfTheGamePullDown) {

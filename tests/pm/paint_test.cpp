@@ -2,7 +2,7 @@
 // pixels change.
 #include "layer_fixture.h"
 
-#include "pm/resources.h"
+#include "pm/module_resources.h"
 
 #include <png.h>
 
@@ -276,6 +276,33 @@ TEST_F(Paint, ClientAreaOfTheMainWindowFormulaIsExact) {
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
     PmSetModuleResources(nullptr, 0);
+}
+
+// A presentation space kept while its window is resized draws into the new
+// surface, not the one that the host has freed; one that was painting draws
+// nothing more, and the resized window is painted again through the queue.
+TEST_F(Paint, PresentationSpacesFollowAResizedWindow) {
+    HWND hwndClient;
+    const HWND frame = CreateMain(&hwndClient);
+    HPS kept = WinGetPS(hwndClient);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 700, 600, SWP_SIZE | SWP_MOVE);
+    RECTL client;
+    WinQueryWindowRect(hwndClient, &client);
+    ASSERT_GT(client.xRight, 600);
+    WinFillRect(kept, &client, CLR_RED);
+    WinReleasePS(kept);
+    EXPECT_EQ(HeadlessPixel(hwndClient, client.xRight - 1, client.yTop - 1), 0xFF0000u);
+
+    WinInvalidateRect(hwndClient, nullptr, FALSE);
+    RECTL update;
+    HPS painting = WinBeginPaint(hwndClient, NULLHANDLE, &update);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 900, 800, SWP_SIZE | SWP_MOVE);
+    WinQueryWindowRect(hwndClient, &client);
+    WinFillRect(painting, &client, CLR_BLUE);
+    WinEndPaint(painting);
+    EXPECT_NE(HeadlessPixel(hwndClient, 10, 10), 0x0000FFu);
+    QMSG qmsg;
+    EXPECT_TRUE(WinPeekMsg(hab, &qmsg, hwndClient, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // message loops.
 #include "layer_fixture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using Queue = LayerTest;
@@ -195,6 +198,26 @@ TEST_F(Queue, TwoWindowsWithTheSameTimerIdTickEachAtItsOwnPeriod) {
     EXPECT_EQ(ticks, (std::vector<std::pair<HWND, uint32_t>>{{a, 350}, {a, 400}}));
     WinDestroyWindow(a);
     WinDestroyWindow(b);
+}
+
+// A real clock moves while the program works. A timer that falls due between
+// the queue's look at the timers and the wait must still end the wait.
+TEST_F(Queue, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
+    HWND client;
+    CreateMain(&client);
+    std::vector<uint32_t> deadlines;
+    HeadlessOnWait([&] { deadlines.push_back(HeadlessWaitDeadline()); });
+    HeadlessClockStep(1);
+    WinStartTimer(hab, client, 7, 3);
+    QMSG qmsg;
+    for (int ticks = 0; ticks < 40;) {
+        ASSERT_TRUE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+        ticks += qmsg.msg == WM_TIMER;
+        WinDispatchMsg(hab, &qmsg);
+    }
+    HeadlessClockStep(0);
+    EXPECT_EQ(std::count(deadlines.begin(), deadlines.end(), UINT32_MAX), 0)
+        << "waits without a deadline while a timer runs";
 }
 
 } // namespace

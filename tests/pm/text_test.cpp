@@ -114,12 +114,12 @@ TEST(CodePage437, RefusesMalformedUtf8AndForeignCharacters) {
     }
 }
 
-TEST(FontNameSize, ParsesPointsAndFaceStrictly) {
+TEST(FontNameSize, ParsesPointsAndNameStrictly) {
     struct Case {
         const char* value;
         int ok;
         int points;
-        const char* face;
+        const char* name;
     };
     const Case cases[] = {
         {"8.Helv", 1, 8, "Helv"},
@@ -139,19 +139,19 @@ TEST(FontNameSize, ParsesPointsAndFaceStrictly) {
     };
     for (const Case& c : cases) {
         int points = -1;
-        const char* face = nullptr;
-        ASSERT_EQ(PmParseFontNameSize(c.value, &points, &face), c.ok) << '"' << c.value << '"';
+        const char* name = nullptr;
+        ASSERT_EQ(PmParseFontNameSize(c.value, &points, &name), c.ok) << '"' << c.value << '"';
         if (c.ok) {
             EXPECT_EQ(points, c.points) << c.value;
-            EXPECT_STREQ(face, c.face) << c.value;
+            EXPECT_STREQ(name, c.name) << c.value;
         }
     }
     int points;
-    const char* face;
-    EXPECT_EQ(PmParseFontNameSize(nullptr, &points, &face), 0);
+    const char* name;
+    EXPECT_EQ(PmParseFontNameSize(nullptr, &points, &name), 0);
 }
 
-TEST(Fonts, HelvAndCourierAreDifferentFacesAndCourierIsMonospace) {
+TEST(Fonts, HelvAndCourierAreDifferentFontsAndCourierIsMonospace) {
     const PmFont* helv = PmOpenFont("10.Helv");
     const PmFont* courier = PmOpenFont("10.Courier");
     ASSERT_NE(helv, nullptr);
@@ -169,17 +169,17 @@ std::string FamilyOfFile(const char* path) {
     if (FT_Init_FreeType(&library) != 0) {
         return "";
     }
-    FT_Face face;
+    FT_Face ftFace;
     std::string family;
-    if (FT_New_Face(library, path, 0, &face) == 0) {
-        family = face->family_name != nullptr ? face->family_name : "";
-        FT_Done_Face(face);
+    if (FT_New_Face(library, path, 0, &ftFace) == 0) {
+        family = ftFace->family_name != nullptr ? ftFace->family_name : "";
+        FT_Done_Face(ftFace);
     }
     FT_Done_FreeType(library);
     return family;
 }
 
-// The same faces on every machine, whatever else it has installed: the
+// The same fonts on every machine, whatever else it has installed: the
 // generic aliases pick whichever font a machine prefers.
 TEST(Fonts, HelvIsDejaVuSansAndCourierDejaVuSansMono) {
     EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Helv"))), "DejaVu Sans");
@@ -187,7 +187,7 @@ TEST(Fonts, HelvIsDejaVuSansAndCourierDejaVuSansMono) {
     EXPECT_EQ(FamilyOfFile(PmFontFile(PmSystemFont())), "DejaVu Sans");
 }
 
-TEST(Fonts, OpenedOnceAndNamedFacesMapToTheirFamilies) {
+TEST(Fonts, OpenedOnceAndNamedFontsMapToTheirFamilies) {
     EXPECT_EQ(PmOpenFont("8.Helv"), PmOpenFont("8.Helv"));
     std::string sans = PmFontFile(PmOpenFont("8.Helv"));
     for (const char* name : {"8.System Proportional", "8.WarpSans", "8.Unknown Face"}) {

@@ -1,6 +1,6 @@
 // The tile bitmaps and the icon, read back from the module table.
-#include "pm/resources.h"
-#include "resources/resources.h"
+#include "pm/module_resources.h"
+#include "resources/module_table.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST(Tiles, JewelFieldIsOneColour) {
     }
 }
 
-// A glyph as a mask over the whole tile: true where the ink is.
+// A stencil as a mask over the whole tile: true where the ink is.
 using Mask = std::vector<std::vector<bool>>;
 
 // True when every inked pixel lies in a run of at least two inked pixels both
@@ -135,8 +135,8 @@ const Character Characters[] = {
     {70, Blue}, {71, Blue}, {72, Blue}, {73, Red},  {74, Red},  {75, Red},  {76, Red},
 };
 
-// The glyph box: 12 wide and 14 high, its top-left pixel at (4, 3).
-bool InGlyphBox(int x, int y) {
+// The stencil box: 12 wide and 14 high, its top-left pixel at (4, 3).
+bool InStencilBox(int x, int y) {
     return x >= 4 && x < 4 + 12 && y >= 3 && y < 3 + 14;
 }
 
@@ -160,7 +160,7 @@ TEST(Tiles, CharactersAreInkOnPaleGrayInsideTheirBoxWithTwoPixelStrokes) {
         for (int y = 1; y <= N - 2; ++y) {
             for (int x = 1; x <= N - 2; ++x) {
                 uint32_t p = tile.At(x, y);
-                if (p == c.ink && InGlyphBox(x, y)) {
+                if (p == c.ink && InStencilBox(x, y)) {
                     ++inkPixels;
                 } else if (p != PaleGray) {
                     ++strays;

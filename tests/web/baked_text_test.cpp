@@ -10,13 +10,13 @@ TEST(BakedText, FontsOutsideTheTablesGiveTheSystemFont) {
     const PmFont* system = PmSystemFont();
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(PmOpenFont("10.Helv"), system);
-    // An unknown face is the sans-serif face at its size: here the system font.
+    // An unknown font name is the sans-serif font at its size: here the system font.
     EXPECT_EQ(PmOpenFont("10.Tms Rmn"), system);
     for (const char* name : {"9.Helv", "14.Courier", "0.Helv", "Helv", "", "8."}) {
         EXPECT_EQ(PmOpenFont(name), system) << name;
     }
     EXPECT_EQ(PmOpenFont(nullptr), system);
-    // The program's own fonts are baked, each with its own face and size.
+    // The program's own fonts are baked, each with its own family and size.
     const PmFont* courier = PmOpenFont("8.Courier");
     const PmFont* helv = PmOpenFont("8.Helv");
     ASSERT_NE(courier, system);

@@ -6,8 +6,8 @@
 #include "pm/text/text.h"
 
 #ifdef TEXT_DUMP_NAMES
-#include "pm/resources.h"
-#include "resources/resources.h"
+#include "pm/module_resources.h"
+#include "resources/module_table.h"
 #endif
 
 #include <cstdio>

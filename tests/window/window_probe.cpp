@@ -8,8 +8,8 @@
 // With WINDOW_PROBE_EXEC_NS set to the exec time (CLOCK_REALTIME, ns), the
 // first paint reports the time from exec to the first frame on screen.
 #include "pm/hosts/sdl/sdl.h"
+#include "pm/module_resources.h"
 #include "pm/os2.h"
-#include "pm/resources.h"
 
 #include <SDL.h>
 

@@ -1,14 +1,16 @@
 // Writes the C++ source of baked glyph tables (pm/text/text_baked.h) for
 // the system font and every font that the program's dialog templates name,
-// each drawn glyph by glyph through the layer's own FreeType text code, so
+// each glyph taken from the layer's own FreeType text code (PmGlyphOf), so
 // that baked text looks the same.
 //
 //   glyph-bake OUT.cpp
-#include "pm/resources.h"
+#include "pm/module_resources.h"
 #include "pm/text/text.h"
-#include "resources/resources.h"
+#include "pm/text/text_glyph.h"
+#include "resources/module_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,51 +18,26 @@
 
 namespace {
 
-// Room around the pen for any glyph of menu and dialog sizes.
-constexpr int Side = 160;
-constexpr int PenX = 40;
-constexpr int Baseline = 100;
-
 struct Glyph {
     int left = 0, top = 0, width = 0, rows = 0, advance = 0;
     std::vector<uint8_t> coverage;
 };
 
-// Draws c in pure blue on black: the blue channel is then exactly the
-// coverage that the text code blends with.
-bool Render(const PmFont* font, unsigned char c, Glyph& glyph) {
-    std::vector<uint32_t> pixels(Side * Side, 0);
-    PixelBuffer buffer{pixels.data(), Side, Side, Side};
-    const char text = static_cast<char>(c);
-    PmDrawText(buffer, PixelRect{0, 0, Side, Side}, font, PenX, Baseline, &text, 1, 0x0000FF);
-    glyph.advance = PmTextWidth(font, &text, 1);
-    int x0 = Side, y0 = Side, x1 = 0, y1 = 0;
-    for (int y = 0; y < Side; ++y) {
-        for (int x = 0; x < Side; ++x) {
-            if (pixels[y * Side + x] != 0) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x + 1);
-                y1 = std::max(y1, y + 1);
-            }
-        }
+// The glyph as the layer's FreeType text code gives it; false when it is too
+// large for the table.
+bool Bake(const PmFont* font, unsigned char c, Glyph& glyph) {
+    const PmGlyph g = PmGlyphOf(font, c);
+    if (g.width < 0 || g.width > 255 || g.rows < 0 || g.rows > 255 || g.advance < 0 ||
+        g.advance > 255 || g.left < INT16_MIN || g.left > INT16_MAX || g.top < INT16_MIN ||
+        g.top > INT16_MAX) {
+        return false;
     }
-    if (x0 >= x1) {
-        return glyph.advance >= 0 && glyph.advance < 256;
-    }
-    if (x0 == 0 || y0 == 0 || x1 == Side || y1 == Side || x1 - x0 > 255 || y1 - y0 > 255 ||
-        glyph.advance < 0 || glyph.advance > 255) {
-        return false; // clipped by the buffer, or too large for the table
-    }
-    glyph.left = x0 - PenX;
-    glyph.top = Baseline - y0;
-    glyph.width = x1 - x0;
-    glyph.rows = y1 - y0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            glyph.coverage.push_back(static_cast<uint8_t>(pixels[y * Side + x] & 0xFF));
-        }
-    }
+    glyph.left = g.left;
+    glyph.top = g.top;
+    glyph.width = g.width;
+    glyph.rows = g.rows;
+    glyph.advance = g.advance;
+    glyph.coverage.assign(g.coverage, g.coverage + static_cast<size_t>(g.width) * g.rows);
     return true;
 }
 
@@ -105,17 +82,17 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> names = FontNames();
     std::string fonts, coverage;
-    std::vector<std::pair<int, int>> baked; // (monospace, points): a face and size once
+    std::vector<std::pair<int, int>> baked; // (monospace, points): a font and size once
     for (size_t i = 0; i < names.size(); ++i) {
         const char* name = names[i].c_str();
         int points;
-        const char* face;
+        const char* family;
         const PmFont* font = PmOpenFont(name);
-        if (!PmParseFontNameSize(name, &points, &face) || font == nullptr) {
+        if (!PmParseFontNameSize(name, &points, &family) || font == nullptr) {
             std::fprintf(stderr, "glyph-bake: cannot open the font %s\n", name);
             return 1;
         }
-        const int monospace = std::strcmp(face, "Courier") == 0 ? 1 : 0;
+        const int monospace = std::strcmp(family, "Courier") == 0 ? 1 : 0;
         if (std::find(baked.begin(), baked.end(), std::pair{monospace, points}) != baked.end()) {
             continue;
         }
@@ -129,7 +106,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> bytes;
         for (int c = 0; c < 256; ++c) {
             Glyph glyph;
-            if (!Render(font, static_cast<unsigned char>(c), glyph)) {
+            if (!Bake(font, static_cast<unsigned char>(c), glyph)) {
                 std::fprintf(stderr, "glyph-bake: glyph %d of %s does not fit\n", c, name);
                 return 1;
             }

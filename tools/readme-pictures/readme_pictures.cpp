@@ -8,7 +8,7 @@
 #include "engine/front_end_services.h"
 #include "game/front_end.h"
 #include "pm/hosts/headless/headless.h"
-#include "resources/resource_ids.h"
+#include "resources/ids.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // large, eight to a row, and the icon at both sizes.
 //
 //   tile-sheet docs/tiles.png
-#include "resources/tables.h"
-#include "tools/png/png_file.h"
+#include "pm/hosts/headless/png_file.h"
+#include "resources/data.h"
 
 #include <cstdio>
 #include <vector>

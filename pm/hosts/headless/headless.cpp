@@ -1,8 +1,7 @@
 // The headless host: windows are memory surfaces, time is a virtual clock and
 // input comes from a script.
 #include "pm/hosts/headless/headless.h"
-
-#include <png.h>
+#include "pm/hosts/headless/png_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -215,21 +214,12 @@ uint32_t ClockMs() {
     return now;
 }
 
-uint32_t CalendarSeconds() {
-    // A fixed calendar (2000-01-01) plus the virtual clock: runs repeat exactly.
-    return 946684800u + now / 1000;
-}
-
 int Width() {
     return ScreenWidth;
 }
 
 int Height() {
     return ScreenHeight;
-}
-
-int Dpi() {
-    return 96;
 }
 
 void Tone(uint32_t frequency, uint32_t milliseconds) {
@@ -272,10 +262,8 @@ constexpr PmHostTable HeadlessHost{
     .waitEvent = WaitEvent,
     .pollEvent = PollEvent,
     .clockMs = ClockMs,
-    .calendarSeconds = CalendarSeconds,
     .screenWidth = Width,
     .screenHeight = Height,
-    .dotsPerInch = Dpi,
     .tone = Tone,
     .clipboardText = ClipboardText,
     .setClipboardText = SetClipboardText,
@@ -418,16 +406,7 @@ bool HeadlessWritePng(HWND topLevel, const char* path) {
     if (!w || w->width == 0 || w->height == 0) {
         return false;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w->width;
-    image.height = w->height;
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> pixels(w->screen);
-    for (uint32_t& p : pixels) {
-        p |= 0xFF000000u; // opaque
-    }
-    return png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr) != 0;
+    return WritePngFile(path, w->width, w->height, w->screen.data());
 }
 
 uint32_t HeadlessScreenPixel(int x, int y) {
@@ -455,19 +434,14 @@ bool HeadlessWriteScreenPng(const char* path) {
     if (left >= right || top >= bottom) {
         return false;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = right - left;
-    image.height = bottom - top;
-    image.format = PNG_FORMAT_BGRA;
     std::vector<uint32_t> pixels;
-    pixels.reserve((size_t)image.width * image.height);
+    pixels.reserve((size_t)(right - left) * (bottom - top));
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-            pixels.push_back(HeadlessScreenPixel(x, y) | 0xFF000000u);
+            pixels.push_back(HeadlessScreenPixel(x, y));
         }
     }
-    return png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr) != 0;
+    return WritePngFile(path, right - left, bottom - top, pixels.data());
 }
 
 const std::vector<HeadlessTone>& HeadlessTones() {

@@ -587,10 +587,6 @@ int Height() {
     return screenHeight;
 }
 
-int Dpi() {
-    return screenDpi / scale;
-}
-
 // SDL gives a copy of the clipboard that is ours to free; it is kept until
 // the next call.
 const char* ClipboardText() {
@@ -624,10 +620,8 @@ const PmHostTable PmSdlHost{
     .waitEvent = WaitEvent,
     .pollEvent = PollEvent,
     .clockMs = ClockMs,
-    .calendarSeconds = nullptr, // the system clock
     .screenWidth = Width,
     .screenHeight = Height,
-    .dotsPerInch = Dpi,
     .tone = SdlTone,
     .clipboardText = ClipboardText,
     .setClipboardText = SetClipboardText,

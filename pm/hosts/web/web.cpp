@@ -15,7 +15,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -61,7 +60,6 @@ EM_ASYNC_JS(void, HostTone, (int frequency, double milliseconds), {
     await TrilithHost.tone(frequency, milliseconds);
 });
 EM_JS(double, HostNow, (), { return performance.now(); });
-EM_JS(double, HostCalendar, (), { return Date.now() / 1000; });
 EM_JS(int, HostScreenWidth, (), { return TrilithHost.screenWidth(); });
 EM_JS(int, HostScreenHeight, (), { return TrilithHost.screenHeight(); });
 // clang-format on
@@ -214,20 +212,12 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
     return PollEvent(event);
 }
 
-uint32_t CalendarSeconds() {
-    return static_cast<uint32_t>(std::floor(HostCalendar()));
-}
-
 int ScreenWidth() {
     return HostScreenWidth();
 }
 
 int ScreenHeight() {
     return HostScreenHeight();
-}
-
-int DotsPerInch() {
-    return 96;
 }
 
 void Tone(uint32_t frequency, uint32_t milliseconds) {
@@ -253,10 +243,8 @@ const PmHostTable PmWebHost{
     .waitEvent = WaitEvent,
     .pollEvent = PollEvent,
     .clockMs = ClockMs,
-    .calendarSeconds = CalendarSeconds,
     .screenWidth = ScreenWidth,
     .screenHeight = ScreenHeight,
-    .dotsPerInch = DotsPerInch,
     .tone = Tone,
     .clipboardText = nullptr, // no clipboard: the layer's empty one
     .setClipboardText = nullptr,

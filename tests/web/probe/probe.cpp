@@ -5,7 +5,7 @@
 // the ticks of a 50 ms timer, the About item runs the About dialog, Exit ends.
 #include "pm/hosts/web/web.h"
 #include "pm/os2.h"
-#include "resources/resources.h"
+#include "resources/module_table.h"
 
 #include <cstdio>
 

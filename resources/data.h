@@ -1,8 +1,8 @@
-// The resource data, as the module table of resources.cpp lists it.
+// The resource data, as the module table of module_table.cpp lists it.
 #pragma once
 
-#include "pm/resources.h"
-#include "resources/resource_ids.h"
+#include "pm/module_resources.h"
+#include "resources/ids.h"
 
 extern const MenuTemplate MainMenu;
 

@@ -1,7 +1,7 @@
 // The module table: every resource of the program by type and id.
-#include "resources/resources.h"
+#include "resources/module_table.h"
 
-#include "resources/tables.h"
+#include "resources/data.h"
 
 namespace {
 

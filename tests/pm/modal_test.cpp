@@ -1,15 +1,13 @@
-// Where the layer's pieces meet: the queue with a clock that runs while the
-// program works, input that arrives in a burst while dialogs and menus take
-// the keyboard, windows and connections that go away under a running modal
-// loop, and presentation spaces kept while their window changes size.
+// Modal loops and the keyboard: input that arrives in a burst while dialogs
+// and menus take the keyboard, and windows and connections that go away
+// under a running modal loop.
 #include "layer_fixture.h"
 #include "pm/hosts/headless/headless.h"
+#include "pm/module_resources.h"
 #include "pm/os2.h"
-#include "pm/resources.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -94,15 +92,15 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class ReviewTest : public LayerTest {
+class ModalTest : public LayerTest {
   protected:
     void SetUp() override {
         client = Client{};
         LayerTest::SetUp();
         PmSetModuleResources(TestResources, 2);
-        WinRegisterClass(hab, "ReviewClient", ClientProc, 0, 0);
+        WinRegisterClass(hab, "ModalClient", ClientProc, 0, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_MENU;
-        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ReviewClient", "Main", 0, NULLHANDLE,
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ModalClient", "Main", 0, NULLHANDLE,
                                    TestMenuId, &hwndClient);
         WinSetWindowPos(frame, HWND_TOP, 100, 300, 300, 200,
                         SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
@@ -136,7 +134,7 @@ class ReviewTest : public LayerTest {
 // Keys typed in one burst go to the window that has the keyboard when each
 // is read, as on a real keyboard: the ones after the key that opens a dialog
 // or the menu reach the dialog or the menu, not the window behind it.
-TEST_F(ReviewTest, KeysOfABurstReachTheDialogOrMenuThatAnEarlierKeyOpened) {
+TEST_F(ModalTest, KeysOfABurstReachTheDialogOrMenuThatAnEarlierKeyOpened) {
     HeadlessPress(100, PmKeyF2);
     HeadlessPress(100, PmKeyEscape);
     RunUntilQuit();
@@ -145,7 +143,7 @@ TEST_F(ReviewTest, KeysOfABurstReachTheDialogOrMenuThatAnEarlierKeyOpened) {
     EXPECT_EQ(client.keyDowns, std::vector<USHORT>{VK_F2});
 }
 
-TEST_F(ReviewTest, KeysOfABurstAfterF10WorkTheMenu) {
+TEST_F(ModalTest, KeysOfABurstAfterF10WorkTheMenu) {
     HeadlessPress(100, PmKeyF10);
     HeadlessPress(100, PmKeyDown);
     HeadlessPress(100, PmKeyReturn);
@@ -155,7 +153,7 @@ TEST_F(ReviewTest, KeysOfABurstAfterF10WorkTheMenu) {
 }
 
 // A dialog window destroyed instead of dismissed ends its modal loop.
-TEST_F(ReviewTest, ADialogDestroyedWhileModalEndsItsLoop) {
+TEST_F(ModalTest, ADialogDestroyedWhileModalEndsItsLoop) {
     client.destroyDialogOnTick = true;
     HeadlessPress(100, PmKeyF2);
     RunUntilQuit();
@@ -166,28 +164,9 @@ TEST_F(ReviewTest, ADialogDestroyedWhileModalEndsItsLoop) {
     EXPECT_TRUE(WinIsWindowEnabled(frame));
 }
 
-// A real clock moves while the program works. A timer that falls due between
-// the queue's look at the timers and the wait must still end the wait.
-TEST_F(ReviewTest, ATimerThatFallsDueJustBeforeTheWaitStillEndsIt) {
-    WinStopTimer(hab, hwndClient, 1);
-    std::vector<uint32_t> deadlines;
-    HeadlessOnWait([&] { deadlines.push_back(HeadlessWaitDeadline()); });
-    HeadlessClockStep(1);
-    WinStartTimer(hab, hwndClient, 7, 3);
-    QMSG qmsg;
-    for (int ticks = 0; ticks < 40;) {
-        ASSERT_TRUE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
-        ticks += qmsg.msg == WM_TIMER;
-        WinDispatchMsg(hab, &qmsg);
-    }
-    HeadlessClockStep(0);
-    EXPECT_EQ(std::count(deadlines.begin(), deadlines.end(), UINT32_MAX), 0)
-        << "waits without a deadline while a timer runs";
-}
-
 // The layer ends cleanly whatever is open: a pull-down in menu mode, or a
 // dialog whose modal loop is running when the connection ends.
-TEST_F(ReviewTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
+TEST_F(ModalTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
     HeadlessPress(100, PmKeyF10);
     HeadlessPress(100, PmKeyDown);
     HeadlessOnWait([] {
@@ -202,9 +181,9 @@ TEST_F(ReviewTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "ReviewClient", ClientProc, 0, 0);
+    WinRegisterClass(hab, "ModalClient", ClientProc, 0, 0);
     ULONG flags = FCF_TITLEBAR | FCF_MENU;
-    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "ReviewClient", "Main", 0,
+    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "ModalClient", "Main", 0,
                                NULLHANDLE, TestMenuId, &hwndClient);
     WinSetFocus(HWND_DESKTOP, hwndClient);
     WinStartTimer(hab, hwndClient, 1, 50);
@@ -216,35 +195,10 @@ TEST_F(ReviewTest, TerminatingWithAPullDownOrADialogOpenEndsCleanly) {
     EXPECT_TRUE(HeadlessWindows().empty());
 }
 
-// A presentation space kept while its window is resized draws into the new
-// surface, not the one that the host has freed; one that was painting draws
-// nothing more, and the resized window is painted again through the queue.
-TEST_F(ReviewTest, PresentationSpacesFollowAResizedWindow) {
-    HPS kept = WinGetPS(hwndClient);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 700, 600, SWP_SIZE | SWP_MOVE);
-    RECTL client;
-    WinQueryWindowRect(hwndClient, &client);
-    ASSERT_GT(client.xRight, 600);
-    WinFillRect(kept, &client, CLR_RED);
-    WinReleasePS(kept);
-    EXPECT_EQ(HeadlessPixel(hwndClient, client.xRight - 1, client.yTop - 1), 0xFF0000u);
-
-    WinInvalidateRect(hwndClient, nullptr, FALSE);
-    RECTL update;
-    HPS painting = WinBeginPaint(hwndClient, NULLHANDLE, &update);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, 900, 800, SWP_SIZE | SWP_MOVE);
-    WinQueryWindowRect(hwndClient, &client);
-    WinFillRect(painting, &client, CLR_BLUE);
-    WinEndPaint(painting);
-    EXPECT_NE(HeadlessPixel(hwndClient, 10, 10), 0x0000FFu);
-    QMSG qmsg;
-    EXPECT_TRUE(WinPeekMsg(hab, &qmsg, hwndClient, WM_PAINT, WM_PAINT, PM_NOREMOVE));
-}
-
 // Closing a dialog with the host's close button goes through WM_CLOSE and
 // then its command, both posted: a key typed just after it must wait for
 // them and reach the window behind, not the dialog that is going away.
-TEST_F(ReviewTest, AKeyTypedRightAfterADialogIsClosedReachesTheWindowBehindIt) {
+TEST_F(ModalTest, AKeyTypedRightAfterADialogIsClosedReachesTheWindowBehindIt) {
     HeadlessPress(100, PmKeyF2);
     bool scripted = false;
     atWait = [&] {
@@ -262,7 +216,7 @@ TEST_F(ReviewTest, AKeyTypedRightAfterADialogIsClosedReachesTheWindowBehindIt) {
 
 // While a dialog is modal its owner's whole frame is out of reach: neither
 // the menu bar nor the close button does anything.
-TEST_F(ReviewTest, WhileADialogIsModalTheOwnersFrameTakesNoInput) {
+TEST_F(ModalTest, WhileADialogIsModalTheOwnersFrameTakesNoInput) {
     HeadlessPress(100, PmKeyF2);
     bool frameEnabled = true, clientEnabled = true, scripted = false, clicked = false;
     atWait = [&] {

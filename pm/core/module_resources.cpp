@@ -1,6 +1,6 @@
 // The program module's resource table.
+#include "pm/module_resources.h"
 #include "pm/core/core_private.h"
-#include "pm/resources.h"
 
 namespace {
 const ResourceEntry* moduleEntries = nullptr;

@@ -1,14 +1,14 @@
-// The letters and digits of the tiles: 12 by 14 pixels, strokes two pixels
+// The stencils of the tiles' letters and digits: 12 by 14 pixels, strokes two pixels
 // wide, '#' the ink. The letter O and the digit 0 share one shape.
 #pragma once
 
-constexpr int GlyphWidth = 12;
-constexpr int GlyphHeight = 14;
+constexpr int StencilWidth = 12;
+constexpr int StencilHeight = 14;
 
-using Glyph = const char* const[GlyphHeight];
+using Stencil = const char* const[StencilHeight];
 
 // clang-format off
-constexpr Glyph GlyphRound = {
+constexpr Stencil StencilRound = {
     "...######...",
     "..########..",
     ".###....###.",
@@ -25,7 +25,7 @@ constexpr Glyph GlyphRound = {
     "...######...",
 };
 
-constexpr Glyph GlyphG = {
+constexpr Stencil StencilG = {
     "...######...",
     "..########..",
     ".###....###.",
@@ -42,7 +42,7 @@ constexpr Glyph GlyphG = {
     "...######...",
 };
 
-constexpr Glyph GlyphA = {
+constexpr Stencil StencilA = {
     "....####....",
     "...######...",
     "..###..###..",
@@ -59,7 +59,7 @@ constexpr Glyph GlyphA = {
     "##........##",
 };
 
-constexpr Glyph GlyphM = {
+constexpr Stencil StencilM = {
     "##........##",
     "###......###",
     "####....####",
@@ -76,7 +76,7 @@ constexpr Glyph GlyphM = {
     "##........##",
 };
 
-constexpr Glyph GlyphE = {
+constexpr Stencil StencilE = {
     "############",
     "############",
     "##..........",
@@ -93,7 +93,7 @@ constexpr Glyph GlyphE = {
     "############",
 };
 
-constexpr Glyph GlyphV = {
+constexpr Stencil StencilV = {
     "##........##",
     "##........##",
     "##........##",
@@ -110,7 +110,7 @@ constexpr Glyph GlyphV = {
     ".....##.....",
 };
 
-constexpr Glyph GlyphR = {
+constexpr Stencil StencilR = {
     "#########...",
     "##########..",
     "##......###.",
@@ -127,7 +127,7 @@ constexpr Glyph GlyphR = {
     "##........##",
 };
 
-constexpr Glyph GlyphP = {
+constexpr Stencil StencilP = {
     "#########...",
     "##########..",
     "##......###.",
@@ -144,7 +144,7 @@ constexpr Glyph GlyphP = {
     "##..........",
 };
 
-constexpr Glyph GlyphU = {
+constexpr Stencil StencilU = {
     "##........##",
     "##........##",
     "##........##",
@@ -161,7 +161,7 @@ constexpr Glyph GlyphU = {
     "...######...",
 };
 
-constexpr Glyph GlyphS = {
+constexpr Stencil StencilS = {
     "...######...",
     "..########..",
     ".###....###.",
@@ -178,7 +178,7 @@ constexpr Glyph GlyphS = {
     "...######...",
 };
 
-constexpr Glyph GlyphD = {
+constexpr Stencil StencilD = {
     "########....",
     "#########...",
     "##.....###..",
@@ -195,7 +195,7 @@ constexpr Glyph GlyphD = {
     "########....",
 };
 
-constexpr Glyph Glyph1 = {
+constexpr Stencil Stencil1 = {
     ".....##.....",
     "....###.....",
     "..#####.....",
@@ -212,7 +212,7 @@ constexpr Glyph Glyph1 = {
     "..########..",
 };
 
-constexpr Glyph Glyph2 = {
+constexpr Stencil Stencil2 = {
     "...######...",
     "..########..",
     ".###....###.",
@@ -229,7 +229,7 @@ constexpr Glyph Glyph2 = {
     ".##########.",
 };
 
-constexpr Glyph Glyph3 = {
+constexpr Stencil Stencil3 = {
     "...######...",
     "..########..",
     ".###....###.",
@@ -246,7 +246,7 @@ constexpr Glyph Glyph3 = {
     "...######...",
 };
 
-constexpr Glyph Glyph4 = {
+constexpr Stencil Stencil4 = {
     "......####..",
     ".....#####..",
     "....###.##..",
@@ -263,7 +263,7 @@ constexpr Glyph Glyph4 = {
     "........##..",
 };
 
-constexpr Glyph Glyph5 = {
+constexpr Stencil Stencil5 = {
     ".##########.",
     ".##########.",
     ".##.........",
@@ -280,7 +280,7 @@ constexpr Glyph Glyph5 = {
     "...######...",
 };
 
-constexpr Glyph Glyph6 = {
+constexpr Stencil Stencil6 = {
     "...######...",
     "..########..",
     ".###....###.",
@@ -297,7 +297,7 @@ constexpr Glyph Glyph6 = {
     "...######...",
 };
 
-constexpr Glyph Glyph7 = {
+constexpr Stencil Stencil7 = {
     "############",
     "############",
     ".........###",
@@ -314,7 +314,7 @@ constexpr Glyph Glyph7 = {
     "....##......",
 };
 
-constexpr Glyph Glyph8 = {
+constexpr Stencil Stencil8 = {
     "...######...",
     "..########..",
     ".###....###.",
@@ -331,7 +331,7 @@ constexpr Glyph Glyph8 = {
     "...######...",
 };
 
-constexpr Glyph Glyph9 = {
+constexpr Stencil Stencil9 = {
     "...######...",
     "..########..",
     ".###....###.",
