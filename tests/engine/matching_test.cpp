@@ -48,6 +48,11 @@ const ScoringCase ScoringCases[] = {
     {"a run of two", DifficultyNormal, 4, {"11", "22"}, 0},
 };
 
+// A failure names its case rather than printing the record's bytes.
+void PrintTo(const ScoringCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ScoringTest : public MatchingTest, public ::testing::WithParamInterface<ScoringCase> {};
 
 TEST_P(ScoringTest, AddsThePointsOfItsRuns) {
