@@ -52,12 +52,17 @@ void PlayClearSound();
 constexpr int PlayerNameSize = 40;
 extern char PlayerName[PlayerNameSize];
 
+// The result of a save: on 0 a message box says that the scores could not be
+// saved and why, once until a save succeeds again.
+void SayIfNotSaved(int saved);
+
 void EnterHighScore();
 const char* AskPlayerName();
 void ShowHighScores();
 MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT HighScoresDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT NotSavedDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Puts the handles, the tile set and PlayerName back to their values at
 // program start, for tests that run the program more than once.

@@ -1,4 +1,5 @@
-// Dialog templates 2 (About), 300 (name entry) and 400 (High Scores), in
+// Dialog templates 2 (About), 300 (name entry), 400 (High Scores) and 500
+// (a save failed), in
 // dialog units; controls in template order, which is also the tab order.
 #include "resources/tables.h"
 
@@ -63,6 +64,13 @@ const ControlTemplate HighScoresControls[] = {
 
 #undef RANK
 
+// The text, with the reason, is set when the box opens.
+const ControlTemplate NotSavedControls[] = {
+    {WC_STATIC, "", WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 8, 26, 184,
+     40, IDC_NOT_SAVED_TEXT, "8.Helv", NoColour},
+    {WC_BUTTON, "OK", PushButton, 74, 6, 51, 14, DID_OK, "8.Helv", NoColour},
+};
+
 template <int N>
 constexpr int CountOf(const ControlTemplate (&)[N]) {
     return N;
@@ -110,4 +118,18 @@ const DialogTemplate HighScoresDialog = {
     .cy = 179,
     .controls = HighScoresControls,
     .count = CountOf(HighScoresControls),
+};
+
+const DialogTemplate NotSavedDialog = {
+    .codePage = CodePage,
+    .id = IDC_NOT_SAVED_FRAME,
+    .title = "Scores not saved",
+    .style = DialogFrame | FS_DLGBORDER,
+    .frameFlags = FCF_TITLEBAR,
+    .x = 50,
+    .y = 60,
+    .cx = 200,
+    .cy = 72,
+    .controls = NotSavedControls,
+    .count = CountOf(NotSavedControls),
 };
