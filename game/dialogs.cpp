@@ -11,15 +11,13 @@
 #include <cstring>
 
 char PlayerName[PlayerNameSize];
+int notSavedShown;
 
 namespace {
 
 constexpr LONG NameReadSize = 35; // at most 34 characters and the NUL
 constexpr int NumberSize = 12;    // "%d" of any int32_t with its NUL
 constexpr int NotSavedTextSize = 256;
-
-// Set while saves fail, so that one failure is said once, not at each save.
-int notSavedShown;
 
 void SetNumber(HWND dialog, ULONG item, int32_t value) {
     char text[NumberSize];
@@ -63,10 +61,7 @@ void SayIfNotSaved(int saved) {
         reason = block + offset;
     }
     char text[NotSavedTextSize];
-    std::snprintf(text, sizeof text,
-                  "Your scores and settings could not be saved (%s). They are kept and "
-                  "saved with the next save that succeeds.",
-                  reason);
+    std::snprintf(text, sizeof text, "%s", reason);
     WinFreeErrorInfo(info);
     WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NotSavedDlgProc, NULLHANDLE, IDD_NOT_SAVED,
               text);
@@ -106,7 +101,7 @@ MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-// The dialog's text comes as its creation parameter.
+// The reason comes as the dialog's creation parameter.
 MRESULT NotSavedDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG:

@@ -91,12 +91,14 @@ int SelectDifficulty(int commandId) {
     for (int d = DifficultyEasy; d <= DifficultyHard; ++d) {
         SetCheck(static_cast<USHORT>(IDM_EASY + d), options.difficulty == d);
     }
-    SayIfNotSaved(SaveDifficulty(frontEndHandles.hab));
+    const int saved = SaveDifficulty(frontEndHandles.hab);
     if (options.difficulty >= DifficultyEasy && options.difficulty <= DifficultyHard) {
         boardGeometry = DifficultyGeometry[options.difficulty];
     }
     ResizeFrame();
     NewGame(); // at the level the game state holds
+    // Only now, so that the well already is the chosen one behind the box.
+    SayIfNotSaved(saved);
     return 0;
 }
 

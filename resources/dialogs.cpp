@@ -64,11 +64,14 @@ const ControlTemplate HighScoresControls[] = {
 
 #undef RANK
 
-// The text, with the reason, is set when the box opens.
+// The reason is set when the box opens.
 const ControlTemplate NotSavedControls[] = {
-    {WC_STATIC, "", WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 8, 26, 184,
-     40, IDC_NOT_SAVED_TEXT, "8.Helv", NoColour},
-    {WC_BUTTON, "OK", PushButton, 74, 6, 51, 14, DID_OK, "8.Helv", NoColour},
+    {WC_STATIC, "Your scores and settings could not be saved:", Label | DT_LEFT | DT_TOP, 8, 58,
+     200, 8, IDC_NOT_SAVED_LABEL, "8.Helv", NoColour},
+    {WC_STATIC, "", Label | DT_LEFT | DT_TOP, 16, 46, 192, 8, IDC_NOT_SAVED_TEXT, "8.Helv", Red},
+    {WC_STATIC, "They are kept, and saved with the next save that works.", Label | DT_LEFT | DT_TOP,
+     8, 32, 200, 8, IDC_NOT_SAVED_KEPT, "8.Helv", NoColour},
+    {WC_BUTTON, "OK", PushButton, 82, 6, 51, 14, DID_OK, "8.Helv", NoColour},
 };
 
 template <int N>
@@ -126,10 +129,10 @@ const DialogTemplate NotSavedDialog = {
     .title = "Scores not saved",
     .style = DialogFrame | FS_DLGBORDER,
     .frameFlags = FCF_TITLEBAR,
-    .x = 50,
+    .x = 40,
     .y = 60,
-    .cx = 200,
-    .cy = 72,
+    .cx = 216,
+    .cy = 80,
     .controls = NotSavedControls,
     .count = CountOf(NotSavedControls),
 };

@@ -51,7 +51,9 @@
 
 // Controls of the box that says a save failed (its OK button is DID_OK).
 #define IDC_NOT_SAVED_FRAME 501
-#define IDC_NOT_SAVED_TEXT 502
+#define IDC_NOT_SAVED_LABEL 502
+#define IDC_NOT_SAVED_TEXT 503 // the reason
+#define IDC_NOT_SAVED_KEPT 504
 
 // Tile bitmaps. A TileId is the resource id of one tile, 50 to 80.
 typedef int TileId;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -332,6 +334,57 @@ TEST_F(Profile, UnwritablePlacesFailQuietly) {
     EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
     EXPECT_EQ(SaveSettings(), 0);
     EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
+}
+
+// A lock another copy keeps past a second is a failed save, said as such,
+// not a hang; the change goes with the next save.
+TEST_F(Profile, ALockHeldElsewhereFailsTheSaveAndTheChangeWaits) {
+    ASSERT_EQ(SaveSettings(), 1);
+    const int held = open("Trilith.INI.lock", O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    options.sound = 1;
+    EXPECT_EQ(SaveSound(NULLHANDLE), 0);
+    PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(ERRORIDERROR(info->idError), PMERR_PROFILE_FAILED);
+    const char* block = reinterpret_cast<const char*>(info);
+    USHORT offset = 0;
+    std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
+    EXPECT_EQ(std::string(block + offset), "another copy of the game kept the profile locked");
+    WinFreeErrorInfo(info);
+    close(held);
+
+    options.difficulty = 2;
+    ASSERT_EQ(SaveDifficulty(NULLHANDLE), 1);
+    ResetOptions();
+    ASSERT_EQ(LoadOptions(NULLHANDLE), 1);
+    EXPECT_EQ(options.sound, 1);
+    EXPECT_EQ(options.difficulty, 2);
+}
+
+// What a killed copy left goes at the next open; a file a writer holds, or
+// one that only looks like ours, stays.
+TEST_F(Profile, OpeningRemovesOnlyTemporariesThatNobodyHolds) {
+    ASSERT_EQ(SaveSettings(), 1);
+    const char* left = ".Trilith.INI.0123456789abcdef";
+    const char* inUse = ".Trilith.INI.fedcba9876543210";
+    const char* notOurs[] = {".Trilith.INI.0123456789ABCDEF", ".Trilith.INI.123",
+                             ".Other.INI.0123456789abcdef"};
+    WriteBytes(left, Text("left by a kill"));
+    WriteBytes(inUse, Text("being written"));
+    for (const char* name : notOurs)
+        WriteBytes(name, Text("someone else's"));
+    const int writer = open(inUse, O_RDONLY);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(inUse));
+    for (const char* name : notOurs)
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    close(writer);
 }
 
 TEST_F(Profile, FullDiskLeavesTheOldProfileWhole) {
