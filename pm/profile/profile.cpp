@@ -17,6 +17,9 @@
 #include "pm/profile/profile_file.h"
 #include "pm/profile/profile_format.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,12 +90,12 @@ bool TakeLock(OpenProfile& open) {
     return true;
 }
 
-void ReleaseLock(const OpenProfile& open) {
+void DropLock(const OpenProfile& open) {
     if (!open.locked)
         return;
     auto held = heldLocks.find(open.lock);
     if (held != heldLocks.end() && --held->second.users == 0) {
-        close(held->second.fd);
+        profile::ReleaseLock(held->second.fd);
         heldLocks.erase(held);
     }
 }
@@ -153,7 +156,7 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
          (profile::ReplaceFile(open.directory, open.name, profile::Serialize(contents)) ||
           (Fail(errno), false)));
     if (!usable) {
-        ReleaseLock(open);
+        DropLock(open);
         close(open.directory);
         return NULLHANDLE;
     }
@@ -166,7 +169,7 @@ BOOL PrfCloseProfile(HINI handle) {
     auto found = handles.find(handle);
     if (found == handles.end())
         return FALSE;
-    ReleaseLock(found->second);
+    DropLock(found->second);
     close(found->second.directory);
     handles.erase(found);
     return TRUE;
@@ -217,3 +220,19 @@ BOOL PrfWriteProfileData(HINI handle, PCSZ application, PCSZ key, const void* da
     }
     return TRUE;
 }
+
+#ifdef __EMSCRIPTEN__
+// For the page (storage.js): 1 when the file it put at /tmp/candidate.ini
+// is a readable profile, judged by the reader the profile calls use, so that
+// an upload is checked before it replaces anything.
+extern "C" EMSCRIPTEN_KEEPALIVE int PmWebCandidateReadable() {
+    int directory = -1;
+    std::string name;
+    if (!profile::OpenDirectoryOf("/tmp/candidate.ini", directory, name))
+        return 0;
+    profile::Contents contents;
+    const bool readable = profile::ReadFile(directory, name, contents) == profile::ReadResult::Read;
+    close(directory);
+    return readable ? 1 : 0;
+}
+#endif

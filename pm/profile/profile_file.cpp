@@ -15,6 +15,14 @@
 #include <string>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+// The page's lock over the browser's storage, shared by its tabs (Web Locks,
+// in fsync.js): 0 once held and the folder is read afresh from the storage,
+// else an errno value. Unlocking hands it on.
+extern "C" int PmWebLockProfile(int waitMilliseconds);
+extern "C" void PmWebUnlockProfile();
+#endif
+
 namespace profile {
 
 namespace {
@@ -48,6 +56,7 @@ bool IsTemporarySuffix(std::string_view suffix) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 long long MonotonicMilliseconds() {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -59,6 +68,7 @@ void SleepMilliseconds(int milliseconds) {
     while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
     }
 }
+#endif
 
 // Creates a new file beside name under a name nobody can have prepared: the
 // random part is fresh for each try, and O_EXCL refuses anything that exists,
@@ -266,6 +276,11 @@ bool OpenLock(int linkDirectory, const std::string& linkName, int& lock) {
 }
 
 bool AcquireLock(int lock) {
+#ifdef __EMSCRIPTEN__
+    (void)lock;
+    errno = PmWebLockProfile(LockWait);
+    return errno == 0;
+#else
     const long long deadline = MonotonicMilliseconds() + LockWait;
     for (;;) {
         if (flock(lock, LOCK_EX | LOCK_NB) == 0)
@@ -278,6 +293,14 @@ bool AcquireLock(int lock) {
         }
         SleepMilliseconds(5);
     }
+#endif
+}
+
+void ReleaseLock(int lock) {
+#ifdef __EMSCRIPTEN__
+    PmWebUnlockProfile();
+#endif
+    close(lock);
 }
 
 void RemoveStaleTemporaries(int linkDirectory, const std::string& linkName) {

@@ -52,9 +52,11 @@ bool OpenLock(int directory, const std::string& name, int& lock);
 
 // Takes the flock of an open lock file, waiting at most LockWait
 // milliseconds; false with errno set (EWOULDBLOCK when another holder kept it
-// past the wait). Closing the descriptor releases it.
+// past the wait). In the browser the lock is the page's, across its tabs.
 inline constexpr int LockWait = 1000;
 bool AcquireLock(int lock);
+// Releases the lock and closes its descriptor.
+void ReleaseLock(int lock);
 
 // Removes the temporary files of ReplaceFile beside the file (".<name>.<16
 // hex digits>") that no writer holds, left by a copy that was killed while
