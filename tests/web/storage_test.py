@@ -81,8 +81,7 @@ async def two_tabs_keep_both_names_and_the_last_sound_setting(ctx):
     await toggle_sound(first)  # on: the first tab still holds its own view
     await stored_sound(first, 1)
     data = await stored_bytes(first)
-    # (A space of the last drop may reach the name field first.)
-    assert sorted(n.strip() for n in names_of(data)) == ["Ann", "Ben"], names_of(data)
+    assert sorted(names_of(data)) == ["Ann", "Ben"], names_of(data)
     assert record_of(data)[SOUND] == 1, "the last setting is lost"
     # The other tab learnt of the change: its folder holds it too.
     await second.wait_for("""(() => {
@@ -157,6 +156,8 @@ async def a_refused_browser_write_is_said_and_the_next_save_stores_it(ctx):
     })()""")
     await play_to_the_end(ctx, page)
     await dialog(page)
+    for _ in range(3):  # as enter_name does
+        await page.key("Backspace")
     await page.type("Late")
     await page.key("Enter")  # "Yeah!"
     await page.wait_for("trilithTest.windows().some((w) => w.title == 'Scores not saved')",
@@ -168,10 +169,10 @@ async def a_refused_browser_write_is_said_and_the_next_save_stores_it(ctx):
     await page.key("Enter")
     await page.wait_for("trilithTest.windows().length == 1", what="the dialogs to close")
     stored = await stored_bytes(page)
-    assert not stored or "Late" not in [n.strip() for n in names_of(stored)]
+    assert not stored or "Late" not in names_of(stored)
     await page.evaluate("Module.profileFolder.refuse = false")
     await toggle_sound(page)
     await stored_sound(page, 1)
     data = await stored_bytes(page)
-    assert [n.strip() for n in names_of(data)] == ["Late"], names_of(data)
+    assert names_of(data) == ["Late"], names_of(data)
     assert record_of(data)[SOUND] == 1
