@@ -22,7 +22,7 @@ class InTempDirectory {
         directory_ = pattern;
         std::filesystem::current_path(directory_);
         ResetOptions();
-        SaveOptions(NULLHANDLE);
+        SaveSound(NULLHANDLE);
     }
     ~InTempDirectory() {
         std::filesystem::current_path(previous_);
@@ -43,12 +43,12 @@ void BM_LoadOptions(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadOptions);
 
-void BM_SaveOptions(benchmark::State& state) {
+void BM_SaveSound(benchmark::State& state) {
     InTempDirectory directory;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveOptions(NULLHANDLE));
+        benchmark::DoNotOptimize(SaveSound(NULLHANDLE));
 }
-BENCHMARK(BM_SaveOptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSound)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
-// The three dialogs, and the entry of a finished game's score: reload the
-// record, insert the score, ask for the name, show the outcome on the face,
-// save, and show the table as stored.
+// The dialogs, and the entry of a finished game's score: reload the tables,
+// insert the score, ask for the name, show the outcome on the face, save, and
+// show the table as stored.
 #include "game/front_end.h"
 
 #include "engine/engine.h"
@@ -8,19 +8,15 @@
 #include "settings/options.h"
 
 #include <cstdio>
+#include <cstring>
 
 char PlayerName[PlayerNameSize];
+int notSavedShown;
 
 namespace {
 
 constexpr int NumberSize = 12; // "%d" of any int32_t with its NUL
-
-void ReloadOptions() {
-    ResetOptions();
-    if (!LoadOptions(frontEndHandles.hab)) {
-        ResetOptions();
-    }
-}
+constexpr int NotSavedTextSize = 256;
 
 void SetNumber(HWND dialog, ULONG item, int32_t value) {
     char text[NumberSize];
@@ -45,8 +41,33 @@ void FillTable(HWND dialog) {
 
 } // namespace
 
+void SayIfNotSaved(int saved) {
+    if (saved) {
+        notSavedShown = 0;
+        return;
+    }
+    if (notSavedShown) {
+        return;
+    }
+    notSavedShown = 1;
+    // The profile call's reason: disk full, read-only, no permission, locked.
+    const char* reason = "unknown reason";
+    PERRINFO info = WinGetErrorInfo(frontEndHandles.hab);
+    if (info) {
+        const char* block = reinterpret_cast<const char*>(info);
+        USHORT offset = 0;
+        std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
+        reason = block + offset;
+    }
+    char text[NotSavedTextSize];
+    std::snprintf(text, sizeof text, "%s", reason);
+    WinFreeErrorInfo(info);
+    WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NotSavedDlgProc, NULLHANDLE, IDD_NOT_SAVED,
+              text);
+}
+
 void EnterHighScore() {
-    ReloadOptions();
+    ReloadScores(frontEndHandles.hab);
     const int d = options.difficulty;
     const int r = InsertScore(d, gameState.score, gameState.level);
     if (r < 0) {
@@ -56,7 +77,7 @@ void EnterHighScore() {
     }
     WriteEntryName(DifficultyTable(d)[r], AskPlayerName());
     SetFace(FaceHappy); // only once the name dialog has closed
-    SaveOptions(frontEndHandles.hab);
+    SayIfNotSaved(SaveScore(frontEndHandles.hab, d, r));
     ShowHighScores();
 }
 
@@ -66,7 +87,7 @@ const char* AskPlayerName() {
 }
 
 void ShowHighScores() {
-    ReloadOptions();
+    ReloadScores(frontEndHandles.hab);
     WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, HighScoresDlgProc, NULLHANDLE,
               IDD_HIGHSCORES, nullptr);
 }
@@ -77,6 +98,22 @@ MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(0);
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// The reason comes as the dialog's creation parameter.
+MRESULT NotSavedDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_INITDLG:
+            WinSetDlgItemText(hwnd, IDC_NOT_SAVED_TEXT, static_cast<PCSZ>(mp2));
+            return MRFROMLONG(FALSE);
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) == DID_OK) {
+                WinDismissDlg(hwnd, 0);
+            }
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
 }
 
 MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -88,4 +88,5 @@ void ResetFrontEndForTest() {
     frontEndHandles = FrontEndHandles{NULLHANDLE, NULLHANDLE, NULLHANDLE, NULLHANDLE};
     std::memset(tileSet, 0, sizeof tileSet);
     std::memset(PlayerName, 0, sizeof PlayerName);
+    notSavedShown = 0;
 }

@@ -61,13 +61,20 @@ constexpr int PlayerNameSize = 40;
 static_assert(PlayerNameSize >= NameReadSize);
 extern char PlayerName[PlayerNameSize];
 
+// The result of a save: on 0 a message box says that the scores could not be
+// saved and why, once until a save succeeds again.
+void SayIfNotSaved(int saved);
+// 1 while saves fail and the box has been shown.
+extern int notSavedShown;
+
 void EnterHighScore();
 const char* AskPlayerName();
 void ShowHighScores();
 MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT HighScoresDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT NotSavedDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Puts the handles, the tile set and PlayerName back to their values at
+// Puts the handles, the tile set, PlayerName and notSavedShown back to their values at
 // program start, for tests that run the program more than once.
 void ResetFrontEndForTest();

@@ -76,7 +76,7 @@ int ToggleSound(int toggle) {
         options.sound = LONGFROMMR(checked) == 0 ? 1 : 0;
     }
     SetCheck(IDM_SOUND, options.sound != 0);
-    SaveOptions(frontEndHandles.hab);
+    SayIfNotSaved(SaveSound(frontEndHandles.hab));
     return 0;
 }
 
@@ -91,12 +91,14 @@ int SelectDifficulty(int commandId) {
     for (int d = DifficultyEasy; d <= DifficultyHard; ++d) {
         SetCheck(static_cast<USHORT>(IDM_EASY + d), options.difficulty == d);
     }
-    SaveOptions(frontEndHandles.hab);
+    const int saved = SaveDifficulty(frontEndHandles.hab);
     if (options.difficulty >= DifficultyEasy && options.difficulty <= DifficultyHard) {
         boardGeometry = DifficultyGeometry[options.difficulty];
     }
     ResizeFrame();
     NewGame(); // at the level the game state holds
+    // Only now, so that the well already is the chosen one behind the box.
+    SayIfNotSaved(saved);
     return 0;
 }
 

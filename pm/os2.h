@@ -539,6 +539,8 @@ typedef ULONG ERRORID;
 #define PMERR_RESOURCE_NOT_FOUND 0x100Au
 #define PMERR_INVALID_FLAG 0x1019u
 #define PMERR_NOT_IN_A_PM_SESSION 0x1051u
+// Ours: a profile call failed; WinGetErrorInfo says why (the system's reason).
+#define PMERR_PROFILE_FAILED 0x1130u
 
 // The details of the last error: cDetailLevel message texts, reached through
 // an array of USHORT offsets at offaoffszMsg; all offsets count from the

@@ -9,6 +9,7 @@ extern const MenuTemplate MainMenu;
 extern const DialogTemplate AboutDialog;
 extern const DialogTemplate NameDialog;
 extern const DialogTemplate HighScoresDialog;
+extern const DialogTemplate NotSavedDialog;
 
 // Element i is the tile whose TileId is TILE_FIRST + i.
 extern const BitmapResource TileBitmaps[TILE_COUNT];

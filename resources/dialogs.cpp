@@ -1,4 +1,5 @@
-// Dialog templates 2 (About), 300 (name entry) and 400 (High Scores), in
+// Dialog templates 2 (About), 300 (name entry), 400 (High Scores) and 500
+// (a save failed), in
 // dialog units; controls in template order, which is also the tab order.
 #include "resources/data.h"
 
@@ -63,6 +64,16 @@ const ControlTemplate HighScoresControls[] = {
 
 #undef RANK
 
+// The reason is set when the box opens.
+const ControlTemplate NotSavedControls[] = {
+    {WC_STATIC, "Your scores and settings could not be saved:", Label | DT_LEFT | DT_TOP, 8, 58,
+     200, 8, IDC_NOT_SAVED_LABEL, "8.Helv", NoColour},
+    {WC_STATIC, "", Label | DT_LEFT | DT_TOP, 16, 46, 192, 8, IDC_NOT_SAVED_TEXT, "8.Helv", Red},
+    {WC_STATIC, "They are kept, and saved with the next save that works.", Label | DT_LEFT | DT_TOP,
+     8, 32, 200, 8, IDC_NOT_SAVED_KEPT, "8.Helv", NoColour},
+    {WC_BUTTON, "OK", PushButton, 82, 6, 51, 14, DID_OK, "8.Helv", NoColour},
+};
+
 template <int N>
 constexpr int CountOf(const ControlTemplate (&)[N]) {
     return N;
@@ -110,4 +121,18 @@ const DialogTemplate HighScoresDialog = {
     .cy = 179,
     .controls = HighScoresControls,
     .count = CountOf(HighScoresControls),
+};
+
+const DialogTemplate NotSavedDialog = {
+    .codePage = CodePage,
+    .id = IDC_NOT_SAVED_FRAME,
+    .title = "Scores not saved",
+    .style = DialogFrame | FS_DLGBORDER,
+    .frameFlags = FCF_TITLEBAR,
+    .x = 40,
+    .y = 60,
+    .cx = 216,
+    .cy = 80,
+    .controls = NotSavedControls,
+    .count = CountOf(NotSavedControls),
 };

@@ -26,6 +26,7 @@
 #define IDD_ABOUT 2
 #define IDD_NAME 300
 #define IDD_HIGHSCORES 400
+#define IDD_NOT_SAVED 500
 
 // Controls of the About dialog (its OK button is DID_OK).
 #define IDC_ABOUT_FRAME 100
@@ -47,6 +48,12 @@
 #define IDC_SCORES_GROUP 102
 #define IDC_SCORES_NAME0 110  // name of rank r is IDC_SCORES_NAME0 + r, r = 0..9
 #define IDC_SCORES_SCORE0 120 // score of rank r is IDC_SCORES_SCORE0 + r
+
+// Controls of the box that says a save failed (its OK button is DID_OK).
+#define IDC_NOT_SAVED_FRAME 501
+#define IDC_NOT_SAVED_LABEL 502
+#define IDC_NOT_SAVED_TEXT 503 // the reason
+#define IDC_NOT_SAVED_KEPT 504
 
 // Tile bitmaps. A TileId is the resource id of one tile, 50 to 80.
 typedef int TileId;

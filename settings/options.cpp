@@ -13,6 +13,83 @@ const char ProfileName[] = "Trilith.INI";
 const char ApplicationName[] = "Trilith";
 const char KeyName[] = "Options";
 
+// This copy's changes that are not stored yet: the settings by flag (their
+// values are the ones in memory), the scores per difficulty as a table of
+// their own in the insertion order, best first.
+int soundPending;
+int difficultyPending;
+HighScoreTable pendingScores[DifficultyCount];
+int pendingCount[DifficultyCount];
+
+// The rule of InsertScore over the first size entries of a table that holds
+// room for HighScoreRanks: the rank taken, or -1 when the table is full and
+// the score is below all of it.
+int InsertInto(HighScoreEntry* table, int size, int32_t score, int level) {
+    int rank = 0;
+    while (rank < size && score < table[rank].score)
+        ++rank;
+    if (rank == HighScoreRanks)
+        return -1;
+    const int last = size < HighScoreRanks ? size : HighScoreRanks - 1;
+    for (int r = last - 1; r >= rank; --r)
+        table[r + 1] = table[r];
+    table[rank].score = score;
+    table[rank].level = static_cast<int16_t>(level);
+    return rank;
+}
+
+// Inserts the pending scores into tables, the lowest first, so that each
+// later (higher or equal) one goes above it as it did when it was played.
+void MergePending(HighScoreTable (&tables)[DifficultyCount]) {
+    for (int d = 0; d < DifficultyCount; ++d) {
+        for (int p = pendingCount[d] - 1; p >= 0; --p) {
+            const HighScoreEntry& entry = pendingScores[d][p];
+            const int rank = InsertInto(tables[d], HighScoreRanks, entry.score, entry.level);
+            if (rank >= 0) {
+                char name[HighScoreNameSize + 1];
+                ReadEntryName(entry, name);
+                WriteEntryName(tables[d][rank], name);
+            }
+        }
+    }
+}
+
+// The stored record as it lies, all zero where no value or a shorter one is
+// stored; false when there is none.
+bool ReadStored(HINI profile, OptionsRecord& stored) {
+    std::memset(&stored, 0, sizeof stored);
+    ULONG length = sizeof stored;
+    return PrfQueryProfileData(profile, ApplicationName, KeyName, &stored, &length);
+}
+
+// The read-modify-write of every save.
+int Store(HAB hab) {
+    HINI profile = PrfOpenProfile(hab, ProfileName);
+    if (profile == NULLHANDLE)
+        return 0;
+    options.version = OptionsVersion;
+    OptionsRecord stored;
+    // With no stored record (a fresh or a set-aside profile) this copy's
+    // settings are the last ones chosen.
+    const bool none = !ReadStored(profile, stored);
+    if (soundPending || none)
+        stored.sound = options.sound;
+    if (difficultyPending || none)
+        stored.difficulty = options.difficulty;
+    MergePending(stored.tables);
+    stored.version = OptionsVersion;
+    const BOOL written =
+        PrfWriteProfileData(profile, ApplicationName, KeyName, &stored, sizeof stored);
+    PrfCloseProfile(profile);
+    if (!written)
+        return 0;
+    std::memcpy(options.tables, stored.tables, sizeof options.tables);
+    soundPending = 0;
+    difficultyPending = 0;
+    std::memset(pendingCount, 0, sizeof pendingCount);
+    return 1;
+}
+
 } // namespace
 
 void ResetOptions() {
@@ -36,17 +113,51 @@ int LoadOptions(HAB hab) {
     return 1;
 }
 
-int SaveOptions(HAB hab) {
+int ReloadScores(HAB hab) {
     HINI profile = PrfOpenProfile(hab, ProfileName);
     if (profile == NULLHANDLE)
         return 0;
-    options.version = OptionsVersion;
-    if (!PrfWriteProfileData(profile, ApplicationName, KeyName, &options, sizeof options)) {
-        PrfCloseProfile(profile);
-        return 0;
-    }
+    OptionsRecord stored;
+    ReadStored(profile, stored);
     PrfCloseProfile(profile);
+    // A record of another version counts as none.
+    if (stored.version != OptionsVersion)
+        std::memset(stored.tables, 0, sizeof stored.tables);
+    MergePending(stored.tables);
+    std::memcpy(options.tables, stored.tables, sizeof options.tables);
+    options.version = stored.version == OptionsVersion ? OptionsVersion : 0;
     return 1;
+}
+
+int SaveSound(HAB hab) {
+    soundPending = 1;
+    return Store(hab);
+}
+
+int SaveDifficulty(HAB hab) {
+    difficultyPending = 1;
+    return Store(hab);
+}
+
+int SaveScore(HAB hab, int difficulty, int rank) {
+    const HighScoreEntry* table = DifficultyTable(difficulty);
+    if (table == nullptr || rank < 0 || rank >= HighScoreRanks)
+        return 0;
+    const HighScoreEntry& entry = table[rank];
+    HighScoreEntry* pending = pendingScores[difficulty];
+    const int at = InsertInto(pending, pendingCount[difficulty], entry.score, entry.level);
+    if (at >= 0) {
+        std::memcpy(pending[at].name, entry.name, sizeof entry.name);
+        if (pendingCount[difficulty] < HighScoreRanks)
+            ++pendingCount[difficulty];
+    }
+    return Store(hab);
+}
+
+void ForgetPendingSavesForTest() {
+    soundPending = 0;
+    difficultyPending = 0;
+    std::memset(pendingCount, 0, sizeof pendingCount);
 }
 
 HighScoreEntry* DifficultyTable(int difficulty) {
@@ -59,16 +170,7 @@ int InsertScore(int difficulty, int32_t score, int level) {
     HighScoreEntry* table = DifficultyTable(difficulty);
     if (table == nullptr)
         return -1;
-    int rank = 0;
-    while (rank < HighScoreRanks && score < table[rank].score)
-        ++rank;
-    if (rank == HighScoreRanks)
-        return -1;
-    for (int r = HighScoreRanks - 2; r >= rank; --r)
-        table[r + 1] = table[r];
-    table[rank].score = score;
-    table[rank].level = static_cast<int16_t>(level);
-    return rank;
+    return InsertInto(table, HighScoreRanks, score, level);
 }
 
 void ReadEntryName(const HighScoreEntry& entry, char (&buffer)[HighScoreNameSize + 1]) {

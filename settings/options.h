@@ -56,14 +56,34 @@ extern OptionsRecord options;
 // All 1332 bytes to zero: version 0, empty tables, sound off, Easy.
 void ResetOptions();
 
-// Both pass hab, the anchor block that the program holds (NULLHANDLE before
-// WinInitialize), to the profile calls.
-// 1 when a record stamped OptionsVersion was read. 0 otherwise; a record
-// read with another version stays in memory as read.
+// All of these pass hab, the anchor block that the program holds (NULLHANDLE
+// before WinInitialize), to the profile calls.
+
+// The whole record as stored, for start-up. 1 when a record stamped
+// OptionsVersion was read. 0 otherwise; a record read with another version
+// stays in memory as read.
 int LoadOptions(HAB hab);
 
-// Stamps OptionsVersion and stores the record; 1 when it was written.
-int SaveOptions(HAB hab);
+// The tables as stored, with this copy's scores that are not stored yet
+// inserted, for game over and the High Scores dialog. Sound and difficulty
+// stay this copy's, so that they always match its menu and its well. 1 when
+// the profile was read; 0 leaves the record in memory as it was.
+int ReloadScores(HAB hab);
+
+// Each save changes only its part of the stored record, under the profile's
+// lock: it reads the record stored now (another copy of the game may have
+// changed it), applies this copy's changes that are not stored yet, stamps
+// OptionsVersion and writes it back. 1 when it was written. On 0 the change
+// stays pending in memory, goes with the next save that succeeds, and the
+// profile call's reason is in WinGetErrorInfo.
+int SaveSound(HAB hab);      // options.sound
+int SaveDifficulty(HAB hab); // options.difficulty
+// The entry at tables[difficulty][rank], where InsertScore put it and the
+// caller named it, inserted into the stored table by the same rule.
+int SaveScore(HAB hab, int difficulty, int rank);
+
+// Forgets the changes that are not stored yet, for tests that start afresh.
+void ForgetPendingSavesForTest();
 
 // The rank 0..9 that the result took in tables[difficulty], or -1 when it does
 // not qualify or difficulty is not 0..2 (then nothing changes). The caller

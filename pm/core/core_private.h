@@ -16,9 +16,8 @@ extern HAB currentHab;
 // The host in use (PmUseHost), null defaults until one is given.
 extern PmHostTable PmHost;
 
-// Errors (error.cpp): the failure that WinGetLastError reports next; text
-// defaults to the error's own.
-void PmSetError(USHORT error, const char* text = nullptr);
+// Errors: PmSetError.
+#include "pm/error/error.h"
 // True for the thread's anchor block; else records the error.
 bool PmCheckAnchor(HAB hab);
 

@@ -6,28 +6,99 @@
 // the file afresh, so two handles on one file never undo each other's writes.
 // A write replaces the whole file atomically: a new file made exclusively
 // beside it, written, flushed, and renamed over it.
+//
+// An open handle holds the profile's lock (an flock on "<name>.lock" beside
+// it) until it is closed, so that what a caller reads, changes and writes
+// back between open and close is one step that no other copy of the program
+// interleaves with. Handles of one process on one file share the lock. A
+// failure leaves its reason for WinGetErrorInfo.
+#include "pm/error/error.h"
 #include "pm/os2.h"
 #include "pm/profile/profile_file.h"
 #include "pm/profile/profile_format.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
+
+// A lock file's device and inode.
+typedef std::pair<dev_t, ino_t> LockId;
+
+struct HeldLock {
+    int fd;
+    int users; // open handles that hold it
+};
 
 struct OpenProfile {
     int directory; // file descriptor
     std::string name;
+    bool locked; // false in a folder that allows no lock file
+    LockId lock;
 };
 
 // Like the rest of the layer, used from the one thread that owns the queue.
 std::map<HINI, OpenProfile> handles;
+std::map<LockId, HeldLock> heldLocks;
 HINI lastHandle = NULLHANDLE;
+
+// Records why the last call failed: the system's reason for errno.
+void Fail(int error) {
+    PmSetError(PMERR_PROFILE_FAILED, error == EWOULDBLOCK
+                                         ? "another copy of the game kept the profile locked"
+                                         : std::strerror(error));
+}
+
+bool TakeLock(OpenProfile& open) {
+    int fd = -1;
+    open.locked = false;
+    if (!profile::OpenLock(open.directory, open.name, fd))
+        return false;
+    if (fd < 0)
+        return true;
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        close(fd);
+        return false;
+    }
+    open.lock = LockId(status.st_dev, status.st_ino);
+    auto held = heldLocks.find(open.lock);
+    if (held != heldLocks.end()) {
+        close(fd);
+        ++held->second.users;
+    } else {
+        if (!profile::AcquireLock(fd)) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return false;
+        }
+        heldLocks[open.lock] = HeldLock{fd, 1};
+    }
+    open.locked = true;
+    return true;
+}
+
+void DropLock(const OpenProfile& open) {
+    if (!open.locked)
+        return;
+    auto held = heldLocks.find(open.lock);
+    if (held != heldLocks.end() && --held->second.users == 0) {
+        profile::ReleaseLock(held->second.fd);
+        heldLocks.erase(held);
+    }
+}
 
 bool Find(HINI handle, OpenProfile& out) {
     auto found = handles.find(handle);
@@ -49,6 +120,7 @@ bool Current(const OpenProfile& open, profile::Contents& contents) {
         case profile::ReadResult::Failed:
             break;
     }
+    Fail(errno);
     return false;
 }
 
@@ -63,15 +135,28 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
     if (fileName == nullptr || *fileName == '\0')
         return NULLHANDLE;
     OpenProfile open;
-    if (!profile::OpenDirectoryOf(fileName, open.directory, open.name))
+    if (!profile::OpenDirectoryOf(fileName, open.directory, open.name)) {
+        Fail(errno);
         return NULLHANDLE;
+    }
+    if (!TakeLock(open)) {
+        Fail(errno);
+        close(open.directory);
+        return NULLHANDLE;
+    }
+    // Under the lock no other copy is writing, so a temporary file that no
+    // writer holds was left by a killed one.
+    if (open.locked)
+        profile::RemoveStaleTemporaries(open.directory, open.name);
     // A missing file is created, a damaged one set aside and started afresh.
     profile::Contents contents;
     bool usable =
         profile::ReadFile(open.directory, open.name, contents) == profile::ReadResult::Read ||
         (Current(open, contents) &&
-         profile::ReplaceFile(open.directory, open.name, profile::Serialize(contents)));
+         (profile::ReplaceFile(open.directory, open.name, profile::Serialize(contents)) ||
+          (Fail(errno), false)));
     if (!usable) {
+        DropLock(open);
         close(open.directory);
         return NULLHANDLE;
     }
@@ -84,6 +169,7 @@ BOOL PrfCloseProfile(HINI handle) {
     auto found = handles.find(handle);
     if (found == handles.end())
         return FALSE;
+    DropLock(found->second);
     close(found->second.directory);
     handles.erase(found);
     return TRUE;
@@ -98,8 +184,10 @@ BOOL PrfQueryProfileData(HINI handle, PCSZ application, PCSZ key, PVOID buffer,
         bufferLength == nullptr)
         return FALSE;
     profile::Contents contents;
-    if (profile::ReadFile(open.directory, open.name, contents) != profile::ReadResult::Read)
+    if (profile::ReadFile(open.directory, open.name, contents) != profile::ReadResult::Read) {
+        Fail(errno);
         return FALSE;
+    }
     const std::vector<uint8_t>* value = profile::FindValue(contents, application, key);
     if (value == nullptr)
         return FALSE;
@@ -122,7 +210,29 @@ BOOL PrfWriteProfileData(HINI handle, PCSZ application, PCSZ key, const void* da
     profile::SetValue(contents, application, key, static_cast<const uint8_t*>(data), dataLength);
     std::vector<uint8_t> bytes = profile::Serialize(contents);
     // A file too large to be read back would be set aside by the next open.
-    if (bytes.size() > profile::MaxFileSize)
+    if (bytes.size() > profile::MaxFileSize) {
+        Fail(EFBIG);
         return FALSE;
-    return profile::ReplaceFile(open.directory, open.name, bytes) ? TRUE : FALSE;
+    }
+    if (!profile::ReplaceFile(open.directory, open.name, bytes)) {
+        Fail(errno);
+        return FALSE;
+    }
+    return TRUE;
 }
+
+#ifdef __EMSCRIPTEN__
+// For the page (storage.js): 1 when the file it put at /tmp/candidate.ini
+// is a readable profile, judged by the reader the profile calls use, so that
+// an upload is checked before it replaces anything.
+extern "C" EMSCRIPTEN_KEEPALIVE int PmWebCandidateReadable() {
+    int directory = -1;
+    std::string name;
+    if (!profile::OpenDirectoryOf("/tmp/candidate.ini", directory, name))
+        return 0;
+    profile::Contents contents;
+    const bool readable = profile::ReadFile(directory, name, contents) == profile::ReadResult::Read;
+    close(directory);
+    return readable ? 1 : 0;
+}
+#endif

@@ -1,15 +1,27 @@
 // Reading and replacing profile files.
 #include "pm/profile/profile_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#ifdef __EMSCRIPTEN__
+// The page's lock over the browser's storage, shared by its tabs (Web Locks,
+// in fsync.js): 0 once held and the folder is read afresh from the storage,
+// else an errno value. Unlocking hands it on.
+extern "C" int PmWebLockProfile(int waitMilliseconds);
+extern "C" void PmWebUnlockProfile();
+#endif
 
 namespace profile {
 
@@ -20,6 +32,8 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
         ssize_t written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = EIO;
         if (written <= 0)
             return false;
         data += written;
@@ -27,6 +41,34 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
     }
     return true;
 }
+
+std::string TemporaryPrefix(const std::string& name) {
+    return '.' + name;
+}
+
+// ".<16 lowercase hex digits>", as CreateUnique makes them.
+bool IsTemporarySuffix(std::string_view suffix) {
+    if (suffix.size() != 17 || suffix[0] != '.')
+        return false;
+    for (char c : suffix.substr(1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+#ifndef __EMSCRIPTEN__
+long long MonotonicMilliseconds() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+void SleepMilliseconds(int milliseconds) {
+    struct timespec delay = {0, milliseconds * 1000000L};
+    while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+    }
+}
+#endif
 
 // Creates a new file beside name under a name nobody can have prepared: the
 // random part is fresh for each try, and O_EXCL refuses anything that exists,
@@ -38,7 +80,7 @@ int CreateUnique(int directory, const std::string& name, std::string& tempName) 
             return -1;
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
-        tempName = '.' + name + suffix;
+        tempName = TemporaryPrefix(name) + suffix;
         // Private until ReplaceFile gives it its final mode, so nobody can open
         // the replacement of a private profile before it is private too.
         int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -163,7 +205,26 @@ bool SetAside(int linkDirectory, const std::string& linkName) {
         return false;
     const int directory = target.Directory();
     const std::string& name = target.Name();
-    std::string aside = name + ".bad";
+    std::string aside;
+    struct timespec oldest {};
+    for (int number = 0; number < SetAsideLimit; ++number) {
+        std::string candidate = name + ".bad";
+        if (number != 0)
+            candidate += '.' + std::to_string(number);
+        struct stat status;
+        if (fstatat(directory, candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return false;
+            aside = candidate;
+            break;
+        }
+        const struct timespec changed = status.st_ctim;
+        if (aside.empty() || changed.tv_sec < oldest.tv_sec ||
+            (changed.tv_sec == oldest.tv_sec && changed.tv_nsec < oldest.tv_nsec)) {
+            aside = candidate;
+            oldest = changed;
+        }
+    }
     return renameat(directory, name.c_str(), directory, aside.c_str()) == 0;
 }
 
@@ -180,19 +241,95 @@ bool ReplaceFile(int linkDirectory, const std::string& linkName,
     int fd = CreateUnique(directory, name, tempName);
     if (fd < 0)
         return false;
+    // Released by the close: a kill leaves a file that nobody holds.
+    flock(fd, LOCK_EX | LOCK_NB);
     // A new profile gets the mode a plainly created file would have.
     const mode_t mask = umask(0);
     umask(mask);
     const mode_t mode = keepMode ? (old.st_mode & 07777) : (0666 & ~mask);
     bool written =
         fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
     if (!written || renameat(directory, tempName.c_str(), directory, name.c_str()) != 0) {
+        const int error = errno;
         unlinkat(directory, tempName.c_str(), 0);
+        close(fd);
+        errno = error;
         return false;
     }
+    if (close(fd) != 0)
+        return false;
     // The rename itself must reach the disk before the write counts as done.
     return fsync(directory) == 0;
+}
+
+bool OpenLock(int linkDirectory, const std::string& linkName, int& lock) {
+    Target target(linkDirectory, linkName);
+    if (!target.Found())
+        return false;
+    const std::string lockName = target.Name() + ".lock";
+    lock = openat(target.Directory(), lockName.c_str(),
+                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
+    if (lock < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        lock = openat(target.Directory(), lockName.c_str(),
+                      O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+    return lock >= 0 || errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOENT;
+}
+
+bool AcquireLock(int lock) {
+#ifdef __EMSCRIPTEN__
+    (void)lock;
+    errno = PmWebLockProfile(LockWait);
+    return errno == 0;
+#else
+    const long long deadline = MonotonicMilliseconds() + LockWait;
+    for (;;) {
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (MonotonicMilliseconds() >= deadline) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        SleepMilliseconds(5);
+    }
+#endif
+}
+
+void ReleaseLock(int lock) {
+#ifdef __EMSCRIPTEN__
+    PmWebUnlockProfile();
+#endif
+    close(lock);
+}
+
+void RemoveStaleTemporaries(int linkDirectory, const std::string& linkName) {
+    Target target(linkDirectory, linkName);
+    if (!target.Found())
+        return;
+    const int listed = openat(target.Directory(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listed < 0 ? nullptr : fdopendir(listed);
+    if (folder == nullptr) {
+        if (listed >= 0)
+            close(listed);
+        return;
+    }
+    const std::string prefix = TemporaryPrefix(target.Name());
+    while (const struct dirent* entry = readdir(folder)) {
+        const std::string_view found(entry->d_name);
+        if (found.size() <= prefix.size() || found.substr(0, prefix.size()) != prefix ||
+            !IsTemporarySuffix(found.substr(prefix.size())))
+            continue;
+        int fd = openat(target.Directory(), entry->d_name,
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat status;
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(target.Directory(), entry->d_name, 0);
+        close(fd);
+    }
+    closedir(folder);
 }
 
 } // namespace profile

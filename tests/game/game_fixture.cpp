@@ -214,6 +214,7 @@ void GameTest::Restart() {
     HeadlessReset();
     ResetEngineForTest();
     options = OptionsRecord{};
+    ForgetPendingSavesForTest();
     ResetFrontEndForTest();
     FrontEnd = programStartServices;
     FrontEnd.CalendarSeconds = FixedSeconds; // every game draws the same pieces

@@ -409,7 +409,9 @@ TEST_F(HighScores, AStoredDifficultyWithoutATableEntersNothingAndShowsEmptyLines
     EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(HighScores, AnUnreadableProfileAtTheEndGivesTheResetRecordAndKeepsTheFileAside) {
+// The score goes into the table of the well it was played in, and with no
+// stored record left this copy's settings are stored with it.
+TEST_F(HighScores, AnUnreadableProfileAtTheEndIsSetAsideAndTheScoreKeepsItsTable) {
     OptionsRecord record{};
     record.version = OptionsVersion;
     record.sound = 1;
@@ -430,10 +432,10 @@ TEST_F(HighScores, AnUnreadableProfileAtTheEndGivesTheResetRecordAndKeepsTheFile
         const HWND dialog = ActiveDialog("High Scores");
         EXPECT_EQ(ItemText(dialog, IDC_SCORES_NAME0), "Ann");
         const OptionsRecord stored = StoredRecord();
-        EXPECT_EQ(stored.difficulty, DifficultyEasy);
-        EXPECT_EQ(stored.sound, 0);
-        EXPECT_EQ(StoredName(DifficultyEasy, 0), "Ann");
-        EXPECT_EQ(stored.tables[DifficultyNormal][0].score, 0);
+        EXPECT_EQ(stored.difficulty, DifficultyNormal);
+        EXPECT_EQ(stored.sound, 1);
+        EXPECT_EQ(StoredName(DifficultyNormal, 0), "Ann");
+        EXPECT_EQ(stored.tables[DifficultyEasy][0].score, 0);
         EXPECT_EQ(FileBytes("Trilith.INI.bad"), damage);
         // The menu and the well stay as they were.
         EXPECT_TRUE(Checked(IDM_NORMAL));

@@ -1,5 +1,6 @@
-// A process killed in the middle of saving never leaves a profile that cannot
-// be read, nor one holding anything but a value that was written.
+// A copy of the game killed at any moment inside its saves never leaves a
+// profile that cannot be read, never loses a score whose save had succeeded,
+// and leaves at most its own one temporary file, which the next start removes.
 #include "pm/os2.h"
 #include "pm/profile/profile_file.h"
 #include "settings/options.h"
@@ -13,85 +14,132 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
 
 namespace {
 
-// Every score of the record carries the number of the save.
-void Stamp(int32_t number) {
-    for (auto& table : options.tables)
-        for (HighScoreEntry& entry : table)
-            entry.score = number;
-    options.sound = number & 1;
+// The stored record (all zero before the first save), read without the
+// profile calls, which would tidy up.
+bool ReadStored(OptionsRecord& record, std::vector<uint8_t>& kept) {
+    int directory = open(".", O_RDONLY | O_DIRECTORY);
+    profile::Contents contents;
+    profile::ReadResult read = profile::ReadFile(directory, "Trilith.INI", contents);
+    close(directory);
+    if (read != profile::ReadResult::Read)
+        return false;
+    const std::vector<uint8_t>* value = profile::FindValue(contents, "Trilith", "Options");
+    const std::vector<uint8_t>* other = profile::FindValue(contents, "Other", "kept");
+    if (other == nullptr || (value != nullptr && value->size() != sizeof record))
+        return false;
+    record = OptionsRecord{};
+    if (value != nullptr)
+        std::memcpy(&record, value->data(), sizeof record);
+    kept = *other;
+    return true;
 }
 
-// The save number a stored record carries, or -1 when its fields disagree.
-int32_t NumberOf(const std::vector<uint8_t>& value) {
-    OptionsRecord record;
-    if (value.size() != sizeof record)
-        return -1;
-    std::memcpy(&record, value.data(), sizeof record);
-    int32_t number = record.tables[0][0].score;
-    for (auto& table : record.tables)
-        for (HighScoreEntry& entry : table)
-            if (entry.score != number)
-                return -1;
-    if (record.version != OptionsVersion || record.sound != (number & 1))
-        return -1;
-    return number;
+int Temporaries() {
+    int count = 0;
+    for (const std::string& name : DirectoryNames("."))
+        count += name.rfind(".Trilith.INI.", 0) == 0;
+    return count;
+}
+
+// Ends games one after another, each scoring one more than the best stored,
+// named after its score, toggling sound between them; tells the parent each
+// score whose save succeeded.
+[[noreturn]] void Play(int report) {
+    ResetOptions();
+    LoadOptions(NULLHANDLE);
+    for (;;) {
+        ReloadScores(NULLHANDLE);
+        const int32_t score = options.tables[1][0].score + 1;
+        const int rank = InsertScore(1, score, 2);
+        char name[16];
+        std::snprintf(name, sizeof name, "n%d", score);
+        WriteEntryName(options.tables[1][rank], name);
+        if (SaveScore(NULLHANDLE, 1, rank) == 1 && write(report, &score, sizeof score) < 0)
+            _exit(1);
+        options.sound = !options.sound;
+        SaveSound(NULLHANDLE);
+    }
 }
 
 using KilledWhileSaving = InTempDirectory;
 
-TEST_F(KilledWhileSaving, LeavesAWholeProfile) {
+TEST_F(KilledWhileSaving, LeavesAReadableProfileWithEverySavedScore) {
     HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
     ASSERT_NE(profile, NULLHANDLE);
     ASSERT_TRUE(PrfWriteProfileData(profile, "Other", "kept", "bystander", 9));
     PrfCloseProfile(profile);
-    Stamp(0);
-    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
 
     unsigned seed = std::random_device{}();
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
-    const int32_t savesPerRound = 100000;
-    int32_t last = 0;
-    for (int round = 1; round <= 25; ++round) {
+    int32_t confirmed = 0; // the best score whose save succeeded
+    int unreadable = 0, lost = 0, leftOver = 0;
+    const int kills = 100;
+    for (int round = 1; round <= kills; ++round) {
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int32_t i = 1; i <= savesPerRound; ++i) {
-                Stamp(round * savesPerRound + i);
-                SaveOptions(NULLHANDLE);
-            }
-            _exit(0);
+            close(report[0]);
+            Play(report[1]);
         }
+        close(report[1]);
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        int32_t score;
+        while (read(report[0], &score, sizeof score) == sizeof score)
+            confirmed = std::max(confirmed, score);
+        close(report[0]);
 
-        int directory = open(".", O_RDONLY | O_DIRECTORY);
-        profile::Contents contents;
-        profile::ReadResult read = profile::ReadFile(directory, "Trilith.INI", contents);
-        close(directory);
-        ASSERT_EQ(read, profile::ReadResult::Read) << "round " << round;
-        const std::vector<uint8_t>* value = profile::FindValue(contents, "Trilith", "Options");
-        ASSERT_NE(value, nullptr);
-        int32_t number = NumberOf(*value);
-        // Either an earlier value or one of this round's, never an older one.
-        EXPECT_TRUE(number == last ||
-                    (number > round * savesPerRound && number <= (round + 1) * savesPerRound))
-            << "round " << round << " read " << number << " after " << last;
-        last = number;
-        const std::vector<uint8_t>* kept = profile::FindValue(contents, "Other", "kept");
-        ASSERT_NE(kept, nullptr);
-        EXPECT_EQ(std::string(kept->begin(), kept->end()), "bystander");
+        OptionsRecord stored;
+        std::vector<uint8_t> kept;
+        if (!ReadStored(stored, kept)) {
+            ++unreadable;
+            ADD_FAILURE() << "round " << round << ": the profile cannot be read";
+            continue;
+        }
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "bystander");
+        // Scores only grow, so the ten newest are the table, best first, and
+        // the last one confirmed is among them.
+        const HighScoreEntry* table = stored.tables[1];
+        bool found = false;
+        for (int r = 0; r < HighScoreRanks; ++r) {
+            if (table[r].score == 0)
+                continue;
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "n%d", table[r].score);
+            EXPECT_STREQ(table[r].name, expected) << "round " << round << " rank " << r;
+            EXPECT_TRUE(r == 0 || table[r].score == table[r - 1].score - 1)
+                << "round " << round << " rank " << r;
+            found = found || table[r].score == confirmed;
+        }
+        if (confirmed != 0 && !found) {
+            ++lost;
+            ADD_FAILURE() << "round " << round << ": score " << confirmed << " is lost";
+        }
+        const int temporaries = Temporaries();
+        leftOver = std::max(leftOver, temporaries);
+        EXPECT_LE(temporaries, 1) << "round " << round;
     }
-    EXPECT_FALSE(std::filesystem::exists("Trilith.INI.bad"));
+    // The next start removes what the killed copies left.
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
+    EXPECT_EQ(Temporaries(), 0);
+    EXPECT_GT(confirmed, 0) << "no save ever finished";
+    std::printf("kill run: %d kills, %d unreadable, %d lost entries, at most %d temporary file(s) "
+                "left, %d scores saved\n",
+                kills, unreadable, lost, leftOver, confirmed);
 }
 
 } // namespace

@@ -46,7 +46,10 @@ TEST_F(IniTool, ListsTheProfileAndDecodesTheRecord) {
     WriteEntryName(options.tables[1][InsertScore(1, 1200, 4)], "Bob");
     WriteEntryName(options.tables[2][InsertScore(2, 7, 9)], "esc\x1b[2J");
     std::memset(options.tables[0][9].name, 'z', sizeof options.tables[0][9].name);
-    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+    options.version = OptionsVersion;
+    profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
+    ASSERT_TRUE(PrfWriteProfileData(profile, "Trilith", "Options", &options, sizeof options));
+    PrfCloseProfile(profile);
 
     ToolRun run = RunTool("Trilith.INI");
     EXPECT_EQ(run.status, 0);

@@ -62,20 +62,47 @@ TEST_F(Options, FirstRunKeepsTheResetRecordAndSavesCreateAStampedValue) {
     EXPECT_EQ(RecordBytes(options), RecordBytes(OptionsRecord{}));
     EXPECT_EQ(options.version, 0);
 
-    EXPECT_EQ(SaveOptions(NULLHANDLE), 1);
-    EXPECT_EQ(SaveOptions(NULLHANDLE), 1);
+    EXPECT_EQ(SaveSound(NULLHANDLE), 1);
+    EXPECT_EQ(SaveDifficulty(NULLHANDLE), 1);
     EXPECT_EQ(options.version, OptionsVersion);
     OptionsRecord expected{};
     expected.version = 120;
     EXPECT_EQ(StoredValue(), RecordBytes(expected));
 }
 
-TEST_F(Options, SavedRecordLoadsBackByteForByte) {
-    options = Sample(0);
-    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
-    ResetOptions();
-    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
-    EXPECT_EQ(RecordBytes(options), RecordBytes(Sample(120)));
+// Each save writes its own part into the record stored now, whatever else the
+// record in memory holds: another copy of the game may have stored more.
+TEST_F(Options, SavesChangeOnlyTheirPartOfTheStoredRecord) {
+    const OptionsRecord stored = Sample(120);
+    StoreValue(&stored, sizeof stored);
+    options = OptionsRecord{}; // an older view: empty tables
+    options.sound = 0;
+    options.difficulty = 1;
+    OptionsRecord expected = stored;
+
+    ASSERT_EQ(SaveSound(NULLHANDLE), 1);
+    expected.sound = 0;
+    EXPECT_EQ(StoredValue(), RecordBytes(expected));
+
+    ASSERT_EQ(SaveDifficulty(NULLHANDLE), 1);
+    expected.difficulty = 1;
+    EXPECT_EQ(StoredValue(), RecordBytes(expected));
+
+    // A save brings the stored tables into memory; an older view again. A
+    // score at rank 0 of the empty table in memory goes in at its rank in the
+    // stored table (between 2000 and 1990), by the same rule, named.
+    EXPECT_EQ(std::memcmp(options.tables, stored.tables, sizeof options.tables), 0);
+    std::memset(options.tables, 0, sizeof options.tables);
+    ASSERT_EQ(InsertScore(1, 1995, 3), 0);
+    WriteEntryName(options.tables[1][0], "Zed");
+    ASSERT_EQ(SaveScore(NULLHANDLE, 1, 0), 1);
+    HighScoreEntry* table = expected.tables[1];
+    std::memmove(&table[2], &table[1], 8 * sizeof(HighScoreEntry));
+    table[1].score = 1995;
+    table[1].level = 3;
+    WriteEntryName(table[1], "Zed");
+    EXPECT_EQ(StoredValue(), RecordBytes(expected));
+    EXPECT_EQ(std::memcmp(options.tables, expected.tables, sizeof options.tables), 0);
 }
 
 TEST_F(Options, ShortStoredValueFillsOnlyItsBytes) {
@@ -105,8 +132,8 @@ TEST_F(Options, RecordOfAnotherVersionStaysAsReadAndIsAcceptedOnceSaved) {
         // Start-up: reset, load, and the two saves, with no second reset.
         ResetOptions();
         EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
-        SaveOptions(NULLHANDLE);
-        SaveOptions(NULLHANDLE);
+        SaveSound(NULLHANDLE);
+        SaveDifficulty(NULLHANDLE);
         EXPECT_EQ(StoredValue(), RecordBytes(Sample(120)));
 
         ResetOptions();

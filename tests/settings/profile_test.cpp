@@ -8,15 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -103,7 +107,7 @@ TEST_F(Profile, SavingKeepsEveryOtherApplicationAndKey) {
     WriteBytes("Trilith.INI", profile::Serialize(contents));
 
     options.sound = 1;
-    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+    ASSERT_EQ(SaveSettings(), 1);
 
     profile::Contents after = Parsed(FileBytes("Trilith.INI"));
     const uint8_t* record = reinterpret_cast<const uint8_t*>(&options);
@@ -120,7 +124,8 @@ TEST_F(Profile, SavingKeepsEveryOtherApplicationAndKey) {
                 << want.name << "/" << want.keys[k].name;
         }
     }
-    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
+    EXPECT_EQ(DirectoryNames(directory_),
+              (std::vector<std::string>{"Trilith.INI", "Trilith.INI.lock"}));
 }
 
 struct Damage {
@@ -134,7 +139,9 @@ void PrintTo(const Damage& damage, std::ostream* out) {
 
 class DamagedProfile : public InTempDirectory, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedProfile, IsSetAsideAndAFreshProfileIsUsed) {
+// An older damaged file set aside stays byte for byte: the new one goes
+// beside it.
+TEST_P(DamagedProfile, IsSetAsideBesideTheOlderOneAndAFreshProfileIsUsed) {
     Bytes damaged = SmallProfile();
     GetParam().apply(damaged);
     WriteBytes("Trilith.INI", damaged);
@@ -145,13 +152,36 @@ TEST_P(DamagedProfile, IsSetAsideAndAFreshProfileIsUsed) {
     const OptionsRecord before = options;
     EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
     EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
-    EXPECT_EQ(FileBytes("Trilith.INI.bad"), damaged);
+    EXPECT_EQ(FileBytes("Trilith.INI.bad"), Text("an older damaged file"));
+    EXPECT_EQ(FileBytes("Trilith.INI.bad.1"), damaged);
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
 
-    EXPECT_EQ(SaveOptions(NULLHANDLE), 1);
+    EXPECT_EQ(SaveSettings(), 1);
     ResetOptions();
     EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
-    EXPECT_EQ(FileBytes("Trilith.INI.bad"), damaged);
+    EXPECT_EQ(FileBytes("Trilith.INI.bad.1"), damaged);
+}
+
+// Past the limit of names, the file set aside longest ago gives way, never
+// a newer one; every other stays as it was.
+TEST_F(Profile, SettingAsideBeyondTheLimitReplacesOnlyTheOldest) {
+    const int limit = profile::SetAsideLimit;
+    auto asideName = [](int n) {
+        return n == 0 ? std::string("Trilith.INI.bad") : "Trilith.INI.bad." + std::to_string(n);
+    };
+    for (int n = 0; n < limit + 3; ++n) {
+        WriteBytes("Trilith.INI", Text("damage " + std::to_string(n)));
+        ResetOptions();
+        EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
+        // Change times a coarse clock could give alike must still order them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Damages 0, 1 and 2 gave way to 10, 11 and 12, in that order.
+    for (int n = 0; n < limit; ++n) {
+        const int expected = n < 3 ? limit + n : n;
+        EXPECT_EQ(FileBytes(asideName(n)), Text("damage " + std::to_string(expected))) << n;
+    }
+    EXPECT_FALSE(std::filesystem::exists(asideName(limit)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,7 +296,7 @@ TEST_F(Profile, FileNameIsTakenRelativeToTheCurrentDirectory) {
     std::filesystem::current_path("sub"); // the open handle keeps its file
     EXPECT_TRUE(PrfWriteProfileData(profile, "A", "k", "v", 1));
     PrfCloseProfile(profile);
-    EXPECT_EQ(DirectoryNames("."), std::vector<std::string>{"Game.ini"});
+    EXPECT_EQ(DirectoryNames("."), (std::vector<std::string>{"Game.ini", "Game.ini.lock"}));
     EXPECT_EQ(*profile::FindValue(Parsed(FileBytes("Game.ini")), "A", "k"), Text("v"));
 }
 
@@ -302,13 +332,64 @@ TEST_F(Profile, UnwritablePlacesFailQuietly) {
     options.version = 77;
     const OptionsRecord before = options;
     EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
-    EXPECT_EQ(SaveOptions(NULLHANDLE), 0);
+    EXPECT_EQ(SaveSettings(), 0);
     EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
+}
+
+// A lock another copy keeps past a second is a failed save, said as such,
+// not a hang; the change goes with the next save.
+TEST_F(Profile, ALockHeldElsewhereFailsTheSaveAndTheChangeWaits) {
+    ASSERT_EQ(SaveSettings(), 1);
+    const int held = open("Trilith.INI.lock", O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    options.sound = 1;
+    EXPECT_EQ(SaveSound(NULLHANDLE), 0);
+    PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(ERRORIDERROR(info->idError), PMERR_PROFILE_FAILED);
+    const char* block = reinterpret_cast<const char*>(info);
+    USHORT offset = 0;
+    std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
+    EXPECT_EQ(std::string(block + offset), "another copy of the game kept the profile locked");
+    WinFreeErrorInfo(info);
+    close(held);
+
+    options.difficulty = 2;
+    ASSERT_EQ(SaveDifficulty(NULLHANDLE), 1);
+    ResetOptions();
+    ASSERT_EQ(LoadOptions(NULLHANDLE), 1);
+    EXPECT_EQ(options.sound, 1);
+    EXPECT_EQ(options.difficulty, 2);
+}
+
+// What a killed copy left goes at the next open; a file a writer holds, or
+// one that only looks like ours, stays.
+TEST_F(Profile, OpeningRemovesOnlyTemporariesThatNobodyHolds) {
+    ASSERT_EQ(SaveSettings(), 1);
+    const char* left = ".Trilith.INI.0123456789abcdef";
+    const char* inUse = ".Trilith.INI.fedcba9876543210";
+    const char* notOurs[] = {".Trilith.INI.0123456789ABCDEF", ".Trilith.INI.123",
+                             ".Other.INI.0123456789abcdef"};
+    WriteBytes(left, Text("left by a kill"));
+    WriteBytes(inUse, Text("being written"));
+    for (const char* name : notOurs)
+        WriteBytes(name, Text("someone else's"));
+    const int writer = open(inUse, O_RDONLY);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    ResetOptions();
+    EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(inUse));
+    for (const char* name : notOurs)
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    close(writer);
 }
 
 TEST_F(Profile, FullDiskLeavesTheOldProfileWhole) {
     options.sound = 1;
-    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+    ASSERT_EQ(SaveSettings(), 1);
     const Bytes before = FileBytes("Trilith.INI");
 
     rlimit saved;
@@ -318,20 +399,21 @@ TEST_F(Profile, FullDiskLeavesTheOldProfileWhole) {
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     options.difficulty = 2;
-    int saved_result = SaveOptions(NULLHANDLE);
+    int saved_result = SaveSettings();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(saved_result, 0);
     EXPECT_EQ(options.difficulty, 2);
     EXPECT_EQ(FileBytes("Trilith.INI"), before);
-    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
+    EXPECT_EQ(DirectoryNames(directory_),
+              (std::vector<std::string>{"Trilith.INI", "Trilith.INI.lock"}));
 }
 
 TEST_F(Profile, ReplacingKeepsTheFileMode) {
-    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+    ASSERT_EQ(SaveSettings(), 1);
     ASSERT_EQ(chmod("Trilith.INI", 0604), 0);
-    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+    ASSERT_EQ(SaveSettings(), 1);
     struct stat status;
     ASSERT_EQ(stat("Trilith.INI", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0604u);
@@ -342,7 +424,7 @@ TEST_F(Profile, ANewProfileHasTheModeTheUmaskGives) {
         SCOPED_TRACE(mask);
         unlink("Trilith.INI");
         const mode_t saved = umask(mask);
-        const int result = SaveOptions(NULLHANDLE);
+        const int result = SaveSettings();
         umask(saved);
         ASSERT_EQ(result, 1);
         struct stat status;
@@ -382,10 +464,10 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
         c.link();
         options = OptionsRecord{};
         options.sound = 1;
-        ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+        ASSERT_EQ(SaveSettings(), 1);
         options.difficulty = 2;
         ASSERT_EQ(chmod(c.file.c_str(), 0604), 0);
-        ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+        ASSERT_EQ(SaveSettings(), 1);
 
         EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
         struct stat status;
@@ -407,12 +489,13 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
     EXPECT_EQ(
         DirectoryNames(synced),
-        (std::vector<std::string>{"absolute.ini", "hop.ini", "hop.ini.bad", "mine.ini", "second"}));
+        (std::vector<std::string>{"absolute.ini", "absolute.ini.lock", "hop.ini", "hop.ini.bad",
+                                  "hop.ini.lock", "mine.ini", "mine.ini.lock", "second"}));
 
     // A loop of links leads to no file: nothing is written.
     std::filesystem::remove("Trilith.INI");
     std::filesystem::create_symlink("Trilith.INI", "Trilith.INI");
-    EXPECT_EQ(SaveOptions(NULLHANDLE), 0);
+    EXPECT_EQ(SaveSettings(), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
 }
 
@@ -453,7 +536,8 @@ TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
     EXPECT_TRUE(PrfQueryProfileData(profile, "Trilith", "Empty", buffer, &length));
     EXPECT_EQ(length, 0u);
     PrfCloseProfile(profile);
-    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
+    EXPECT_EQ(DirectoryNames(directory_),
+              (std::vector<std::string>{"Trilith.INI", "Trilith.INI.lock"}));
 
     const std::string longName(profile::MaxNameSize, 'n');
     EXPECT_TRUE(write(longName, longName, Text("v")));
@@ -484,7 +568,8 @@ TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
     EXPECT_EQ(std::filesystem::file_size("Trilith.INI"), profile::MaxFileSize);
     EXPECT_EQ(readBack("Filler", "Last"), last);
     EXPECT_EQ(readBack("Trilith", "Options"), longest);
-    EXPECT_EQ(DirectoryNames(directory_), std::vector<std::string>{"Trilith.INI"});
+    EXPECT_EQ(DirectoryNames(directory_),
+              (std::vector<std::string>{"Trilith.INI", "Trilith.INI.lock"}));
 }
 
 } // namespace

@@ -21,6 +21,7 @@ class InTempDirectory : public ::testing::Test {
         directory_ = pattern;
         std::filesystem::current_path(directory_);
         options = OptionsRecord{};
+        ForgetPendingSavesForTest();
     }
 
     void TearDown() override {
@@ -33,6 +34,12 @@ class InTempDirectory : public ::testing::Test {
   private:
     std::filesystem::path previous_;
 };
+
+// Both settings, as start-up saves them: 1 when both were written.
+inline int SaveSettings() {
+    const int sound = SaveSound(NULLHANDLE);
+    return SaveDifficulty(NULLHANDLE) & sound;
+}
 
 inline std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -199,6 +199,10 @@ async def play_to_the_end(ctx, page):
 async def enter_name(ctx, page, name):
     await dialog(page)
     await page.screenshot(os.path.join(ctx.shots, "game-over-name.png"))
+    # A Space of play_to_the_end pressed while the game over read the
+    # profile (which waits for the browser's storage) reaches the field.
+    for _ in range(3):
+        await page.key("Backspace")
     await page.type(name)
     await page.key("Enter")  # "Yeah!"
     await page.wait_for("trilithTest.windows().some((w) => w.decorated && "

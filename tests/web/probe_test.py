@@ -239,6 +239,7 @@ async def the_profile_downloads_and_uploads_whole(ctx):
     node = await other.call("DOM.querySelector", nodeId=document["root"]["nodeId"],
                             selector="#upload input")
     origin = await other.evaluate("performance.timeOrigin")
+    await other.evaluate("window.confirm = () => true")  # the player agrees to the replacement
     await other.call("DOM.setFileInputFiles", files=[target], nodeId=node["nodeId"])
     await other.wait_for("performance.timeOrigin != %r" % origin, what="the page to start again")
     await other.evaluate(HELPERS)

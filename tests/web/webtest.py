@@ -59,6 +59,7 @@ async def run(build, names):
     import webtest
     import game_test  # noqa: F401
     import probe_test  # noqa: F401
+    import storage_test  # noqa: F401
     shots = os.path.join(build, "screenshots")
     os.makedirs(shots, exist_ok=True)
     server = browser.Server(build)

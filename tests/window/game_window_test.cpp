@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -255,6 +256,64 @@ TEST_F(GameWindow, PlayedToTheEndTheNameTypedIsFirstInTheTable) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// Two copies of the program in one folder, as a player with two windows
+// open: each ends a game, and the first, which still holds the table it saw
+// at its start, then turns sound on. Both names stay, and so does the sound.
+TEST_F(GameWindow, TwoCopiesInOneFolderKeepBothNamesAndTheLastSetting) {
+    std::vector<std::string> env = ProbeEnv();
+    env.push_back("DISPLAY=" + x.Display());
+    env.push_back("WAYLAND_DISPLAY=");
+    std::vector<unsigned long> before;
+    for (const XWindow& w : x.TopWindows())
+        before.push_back(w.id);
+    Child second;
+    std::filesystem::current_path(folder);
+    const bool started = second.Start({TRILITH_PATH}, env);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(started);
+    XWindow other;
+    for (int i = 0; i < 500 && other.id == 0; ++i) {
+        for (const XWindow& w : x.TopWindows())
+            if (w.name == "Trilith" && w.viewable &&
+                std::find(before.begin(), before.end(), w.id) == before.end())
+                other = w;
+        usleep(20000);
+    }
+    ASSERT_NE(other.id, 0u) << second.Stderr();
+
+    auto endGame = [&](unsigned long window, const char* name) {
+        for (int i = 0; i < 200 && !Shown("Congratulations"); ++i) {
+            ASSERT_NO_FATAL_FAILURE(Keys(window, "space"));
+            usleep(100000);
+        }
+        const XWindow dialog = WaitForWindow("Congratulations", 2000);
+        ASSERT_NE(dialog.id, 0u);
+        ASSERT_TRUE(x.Run("xdotool windowfocus --sync " + std::to_string(dialog.id) +
+                          " type --delay 30 " + name));
+        ASSERT_NO_FATAL_FAILURE(Keys(dialog.id, "Return"));
+        const XWindow table = WaitForWindow("High Scores", 2000);
+        ASSERT_NE(table.id, 0u);
+        ASSERT_NO_FATAL_FAILURE(Keys(table.id, "Return"));
+        for (int i = 0; i < 100 && Shown("High Scores"); ++i)
+            usleep(20000);
+    };
+    ASSERT_NO_FATAL_FAILURE(endGame(frame.id, "Ada"));
+    ASSERT_NO_FATAL_FAILURE(endGame(other.id, "Bea"));
+    // Sound on in the first copy, through the menu: F10, the Game pull-down,
+    // down past New, Level and Pause.
+    ASSERT_NO_FATAL_FAILURE(Keys(frame.id, "F10 Down Down Down Down Return"));
+    usleep(300000);
+    ASSERT_TRUE(x.RequestClose(frame.id));
+    EXPECT_EQ(game.Wait(StartMs), 0) << game.Stderr();
+    ASSERT_TRUE(x.RequestClose(other.id));
+    EXPECT_EQ(second.Wait(StartMs), 0) << second.Stderr();
+
+    const std::string listing = Ini();
+    EXPECT_NE(listing.find("Ada"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Bea"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("sound 1"), std::string::npos) << listing;
 }
 
 } // namespace

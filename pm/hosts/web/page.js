@@ -23,34 +23,59 @@ var Module = {
     },
 };
 
+function offer(name, bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = name;
+    link.textContent = name;
+    return link;
+}
+
+// The profile at once when it is the only file the game keeps; else a link
+// for each (those set aside, the one an upload replaced) in the status line.
 document.getElementById('download').addEventListener('click', () => {
-    const bytes = Module.profileFolder && Module.profileFolder.read(profileName);
-    if (!bytes) {
+    const folder = Module.profileFolder;
+    const names = folder ? folder.kept(profileName) : [];
+    if (names.length === 0) {
         say(`There is no ${profileName} yet.`);
         return;
     }
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    link.download = profileName;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    if (names.length === 1) {
+        const link = offer(names[0], folder.read(names[0]));
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 0);
+        return;
+    }
+    statusLine.textContent = 'Download: ';
+    names.forEach((name, i) => {
+        statusLine.append(i ? ', ' : '', offer(name, folder.read(name)));
+    });
 });
 
-// The program reads its profile when it starts: an uploaded one replaces the
-// stored file and the page starts again with it. A file that is no profile is
-// set aside by the program, as on the desktop.
+// The program reads its profile when it starts: an uploaded one is checked
+// first, and replaces the stored file only when it is a profile and the
+// player agrees; the one it replaces stays, as "<name>.old", until the next
+// upload. Then the page starts again with it.
 document.querySelector('#upload input').addEventListener('change', async (e) => {
     const file = e.target.files[0];
     e.target.value = '';
     if (!file) {
         return;
     }
-    if (file.size > 16 * 1024 * 1024) {
-        say(`${file.name} is too large to be a profile.`);
+    const folder = Module.profileFolder;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const refusal = folder.refusal(bytes);
+    if (refusal) {
+        say(`${file.name} was not used: ${refusal}. Your scores are as they were.`);
+        return;
+    }
+    if (!confirm(`Replace your settings and high scores with those of ${file.name}? ` +
+                 `The ones you have now stay downloadable as ${profileName}.old.`)) {
+        say(`${file.name} was not used.`);
         return;
     }
     try {
-        await Module.profileFolder.replace(profileName, new Uint8Array(await file.arrayBuffer()));
+        await folder.replace(profileName, bytes);
         location.reload();
     } catch (error) {
         say(`${file.name} could not be stored: ${error}`);

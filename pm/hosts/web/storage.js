@@ -3,6 +3,12 @@
 // flush of any file or of the folder (fsync) writes the whole folder back in
 // one transaction and returns when the browser has committed it, so a write
 // that the program has finished is not lost when the tab closes right after.
+//
+// Tabs of the page share the store. Every use of the profile holds the
+// page's lock (Web Locks, taken by the profile calls through fsync.js) and
+// first reads the folder afresh from the store, so that the write-back of one
+// tab never puts back what another has changed; a tab that wrote tells the
+// others (BroadcastChannel), which read the folder afresh too.
 // Linked before the program's script (--pre-js): it runs inside the module.
 'use strict';
 
@@ -10,9 +16,10 @@ const ProfileFolder = {
     path: '/home/trilith',
     database: 'trilith',
     store: 'files',
+    lockName: 'trilith-profile',
     db: null,
-    // Set when the page is about to reload with other contents: no more writes.
-    frozen: false,
+    channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('trilith-profile') : null,
+    release: null, // ends the hold of the lock, while it is held
 
     open() {
         return new Promise((resolve, reject) => {
@@ -34,17 +41,11 @@ const ProfileFolder = {
             return MEMFS.mount(mount);
         },
         syncfs(mount, populate, done) {
-            if (populate || ProfileFolder.frozen || !ProfileFolder.db) {
-                done(ProfileFolder.db || ProfileFolder.frozen ? null : new Error('no storage'));
+            if (populate || !ProfileFolder.db) {
+                done(ProfileFolder.db ? null : new Error('no storage'));
                 return;
             }
-            const files = new Map();
-            for (const name of FS.readdir(ProfileFolder.path)) {
-                const path = ProfileFolder.path + '/' + name;
-                if (name !== '.' && name !== '..' && FS.isFile(FS.stat(path).mode)) {
-                    files.set(name, FS.readFile(path));
-                }
-            }
+            const files = ProfileFolder.files();
             let tx;
             try {
                 tx = ProfileFolder.transaction('readwrite');
@@ -61,9 +62,45 @@ const ProfileFolder = {
                 }
                 files.forEach((bytes, name) => store.put(bytes, name));
             };
-            tx.oncomplete = () => done(null);
+            tx.oncomplete = () => {
+                if (ProfileFolder.channel) {
+                    ProfileFolder.channel.postMessage('changed');
+                }
+                done(null);
+            };
             tx.onabort = () => done(tx.error || new Error('aborted'));
         },
+    },
+
+    // The files of the folder, by name.
+    files() {
+        const files = new Map();
+        for (const name of FS.readdir(ProfileFolder.path)) {
+            const path = ProfileFolder.path + '/' + name;
+            if (name !== '.' && name !== '..' && FS.isFile(FS.stat(path).mode)) {
+                files.set(name, FS.readFile(path));
+            }
+        }
+        return files;
+    },
+
+    // The stored files, as a list of {name, bytes}.
+    async readStored() {
+        const store = ProfileFolder.transaction('readonly').objectStore(ProfileFolder.store);
+        // The minifier of the toolchain knows no destructuring: plain names.
+        const keys = new Promise((resolve, reject) => {
+            const request = store.getAllKeys();
+            request.onsuccess = (e) => resolve(e.target.result);
+            request.onerror = () => reject(request.error);
+        });
+        const values = new Promise((resolve, reject) => {
+            const request = store.getAll();
+            request.onsuccess = (e) => resolve(e.target.result);
+            request.onerror = () => reject(request.error);
+        });
+        const names = await keys;
+        const contents = await values;
+        return names.map((name, i) => ({name, bytes: contents[i]}));
     },
 
     // The stored files, read while the program's code is still loading.
@@ -74,13 +111,7 @@ const ProfileFolder = {
             console.warn('Trilith: no browser storage, nothing will be saved:', error);
             return [];
         }
-        const store = ProfileFolder.transaction('readonly').objectStore(ProfileFolder.store);
-        // The minifier of the toolchain knows no destructuring: plain names.
-        const keys = new Promise((resolve) => (store.getAllKeys().onsuccess = (e) => resolve(e.target.result)));
-        const values = new Promise((resolve) => (store.getAll().onsuccess = (e) => resolve(e.target.result)));
-        const names = await keys;
-        const contents = await values;
-        return names.map((name, i) => ({name, bytes: contents[i]}));
+        return ProfileFolder.readStored();
     },
 
     // Makes the folder the working one, with the stored files in it.
@@ -89,6 +120,65 @@ const ProfileFolder = {
         FS.mount(ProfileFolder.type, {}, ProfileFolder.path);
         FS.chdir(ProfileFolder.path);
         files.forEach((file) => FS.writeFile(ProfileFolder.path + '/' + file.name, file.bytes));
+        if (ProfileFolder.channel) {
+            ProfileFolder.channel.onmessage = () =>
+                ProfileFolder.withLock(ProfileFolder.refresh).catch((error) =>
+                    console.warn('Trilith: the profile was not read afresh:', error));
+        }
+    },
+
+    // The folder as stored now: what another tab wrote comes in, what it
+    // removed goes.
+    async refresh() {
+        if (!ProfileFolder.db) {
+            return;
+        }
+        const stored = await ProfileFolder.readStored();
+        const names = new Set(stored.map((file) => file.name));
+        ProfileFolder.files().forEach((bytes, name) => {
+            if (!names.has(name)) {
+                FS.unlink(ProfileFolder.path + '/' + name);
+            }
+        });
+        stored.forEach((file) => FS.writeFile(ProfileFolder.path + '/' + file.name, file.bytes));
+    },
+
+    // Takes the lock, waiting at most waitMilliseconds, and reads the folder
+    // afresh; held until unlock(). Rejects with an AbortError when another
+    // tab kept it past the wait.
+    lock(waitMilliseconds) {
+        if (!navigator.locks) {
+            return ProfileFolder.refresh();
+        }
+        return new Promise((resolve, reject) => {
+            const controller = new AbortController();
+            const timer = setTimeout(() => controller.abort(), waitMilliseconds);
+            navigator.locks
+                .request(ProfileFolder.lockName, {signal: controller.signal}, () => {
+                    clearTimeout(timer);
+                    return new Promise((release) => {
+                        ProfileFolder.release = release;
+                        ProfileFolder.refresh().then(resolve, (error) => {
+                            ProfileFolder.unlock();
+                            reject(error);
+                        });
+                    });
+                })
+                .catch(reject);
+        });
+    },
+
+    unlock() {
+        const release = ProfileFolder.release;
+        ProfileFolder.release = null;
+        if (release) {
+            release();
+        }
+    },
+
+    // Runs action (which may return a promise) holding the lock.
+    withLock(action) {
+        return navigator.locks ? navigator.locks.request(ProfileFolder.lockName, action) : action();
     },
 
     // The bytes of a file of the folder, or null.
@@ -97,19 +187,42 @@ const ProfileFolder = {
         return FS.analyzePath(path).exists ? FS.readFile(path) : null;
     },
 
-    // Stores a file for the next start and stops further writes: the page
-    // reloads next, so that the program starts with it.
+    // The names of the files the game keeps: the profile, those set aside,
+    // the one an upload replaced; not the lock nor a save in progress.
+    kept(profileName) {
+        return Array.from(ProfileFolder.files().keys())
+            .filter((name) => name.startsWith(profileName) && name !== profileName + '.lock')
+            .sort();
+    },
+
+    // Why bytes cannot be a profile, or null when they can: the program's
+    // own reader judges them.
+    refusal(bytes) {
+        if (bytes.length > 16 * 1024 * 1024) {
+            return 'it is too large to be a profile';
+        }
+        FS.writeFile(ProfileFolder.candidate, bytes);
+        const readable = _PmWebCandidateReadable();
+        FS.unlink(ProfileFolder.candidate);
+        return readable ? null : 'it is not a profile file, or a damaged one';
+    },
+    candidate: '/tmp/candidate.ini', // as PmWebCandidateReadable reads it
+
+    // Stores bytes as the profile, keeping the one they replace as
+    // "<name>.old" (over the one kept before), under the lock.
     replace(name, bytes) {
-        ProfileFolder.frozen = true;
-        return new Promise((resolve, reject) => {
-            if (!ProfileFolder.db) {
-                reject(new Error('no browser storage'));
-                return;
+        if (!ProfileFolder.db) {
+            return Promise.reject(new Error('no browser storage'));
+        }
+        return ProfileFolder.withLock(async () => {
+            await ProfileFolder.refresh();
+            const old = ProfileFolder.read(name);
+            if (old) {
+                FS.writeFile(ProfileFolder.path + '/' + name + '.old', old);
             }
-            const tx = ProfileFolder.transaction('readwrite');
-            tx.objectStore(ProfileFolder.store).put(bytes, name);
-            tx.oncomplete = () => resolve();
-            tx.onabort = () => reject(tx.error);
+            FS.writeFile(ProfileFolder.path + '/' + name, bytes);
+            await new Promise((resolve, reject) =>
+                ProfileFolder.type.syncfs(null, false, (error) => (error ? reject(error) : resolve())));
         });
     },
 };

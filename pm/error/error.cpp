@@ -1,6 +1,6 @@
 // The thread's error state: the last failure of a call, with a text for
 // WinGetErrorInfo.
-#include "pm/core/core_private.h"
+#include "pm/error/error.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +25,8 @@ const char* TextOf(USHORT error) {
             return "A flag is not valid.";
         case PMERR_NOT_IN_A_PM_SESSION:
             return "The caller is not connected to the window system.";
+        case PMERR_PROFILE_FAILED:
+            return "The profile could not be read or written.";
         default:
             return "Unknown error.";
     }
