@@ -140,10 +140,9 @@ int SaveDifficulty(HAB hab) {
 }
 
 int SaveScore(HAB hab, int difficulty, int rank) {
-    const HighScoreEntry* table = DifficultyTable(difficulty);
-    if (table == nullptr || rank < 0 || rank >= HighScoreRanks)
+    if (difficulty < 0 || difficulty >= DifficultyCount || rank < 0 || rank >= HighScoreRanks)
         return 0;
-    const HighScoreEntry& entry = table[rank];
+    const HighScoreEntry& entry = options.tables[difficulty][rank];
     HighScoreEntry* pending = pendingScores[difficulty];
     const int at = InsertInto(pending, pendingCount[difficulty], entry.score, entry.level);
     if (at >= 0) {
