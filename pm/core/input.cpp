@@ -6,7 +6,6 @@
 #include "pm/core/core_private.h"
 #include "pm/text/text.h"
 
-
 namespace {
 
 PmWindow* TopLevelOfHost(int host) {

@@ -160,7 +160,7 @@ struct PmHostTable {
     int (*waitEvent)(uint32_t deadline, PmHostEvent* event);
     // Returns 1 with an event that is already waiting, else 0 at once.
     int (*pollEvent)(PmHostEvent* event);
-    uint32_t (*clockMs)();         // monotonic
+    uint32_t (*clockMs)(); // monotonic
     int (*screenWidth)();
     int (*screenHeight)();
     // Sounds a tone and returns when it has ended; frequency 0, or no sound
