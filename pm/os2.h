@@ -709,8 +709,12 @@ MRESULT WinSendDlgItemMsg(HWND dialog, ULONG itemId, ULONG msg, MPARAM mp1, MPAR
 
 // Profile files in the OS/2 layout. The name is used as given (a bare name is
 // in the current directory); a missing file is created, and one that is not a
-// readable profile is renamed to "<name>.bad" and started afresh. Any anchor
-// block is accepted, NULLHANDLE too.
+// readable profile is set aside beside earlier ones ("<name>.bad",
+// "<name>.bad.1", ...) and started afresh. An open handle holds the profile's
+// lock across processes until it is closed (waiting at most a second for it),
+// so that a read, change and write between open and close is one step. A
+// failure says why through WinGetErrorInfo. Any anchor block is accepted,
+// NULLHANDLE too.
 HINI PrfOpenProfile(HAB hab, PCSZ fileName);
 BOOL PrfCloseProfile(HINI profile);
 // Copies at most *bufferLength bytes of the value (the first ones, when it is

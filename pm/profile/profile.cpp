@@ -151,10 +151,12 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
     // A missing file is created, a damaged one set aside and started afresh.
     profile::Contents contents;
     bool usable =
-        profile::ReadFile(open.directory, open.name, contents) == profile::ReadResult::Read ||
-        (Current(open, contents) &&
-         (profile::ReplaceFile(open.directory, open.name, profile::Serialize(contents)) ||
-          (Fail(errno), false)));
+        profile::ReadFile(open.directory, open.name, contents) == profile::ReadResult::Read;
+    if (!usable && Current(open, contents)) {
+        usable = profile::ReplaceFile(open.directory, open.name, profile::Serialize(contents));
+        if (!usable)
+            Fail(errno);
+    }
     if (!usable) {
         DropLock(open);
         close(open.directory);

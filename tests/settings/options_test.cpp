@@ -249,3 +249,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InsertCase>& info) { return info.param.what; });
 
 } // namespace
+
+namespace {
+
+// Scores whose saves fail wait in memory, each in its own table, however
+// many there are; the next save that succeeds stores the best of them.
+TEST_F(Options, ScoresOfFailedSavesWaitAndTheNextSaveStoresThem) {
+    ASSERT_EQ(SaveSound(NULLHANDLE), 1);
+    std::filesystem::remove("Trilith.INI");
+    std::filesystem::create_directory("Trilith.INI"); // no profile can be opened
+    auto endGame = [](int difficulty, int32_t score, const char* name) {
+        const int rank = InsertScore(difficulty, score, 1);
+        ASSERT_GE(rank, 0);
+        WriteEntryName(options.tables[difficulty][rank], name);
+        EXPECT_EQ(SaveScore(NULLHANDLE, difficulty, rank), 0);
+    };
+    endGame(2, 1000, "hard"); // better than any of Normal: it must not stray there
+    for (int32_t score = 1; score <= 12; ++score)
+        endGame(1, score * 10, ("n" + std::to_string(score)).c_str());
+    options.sound = 1;
+    EXPECT_EQ(SaveSound(NULLHANDLE), 0);
+
+    std::filesystem::remove("Trilith.INI");
+    ResetOptions(); // what memory shows no longer matters: the pending saves do
+    ASSERT_EQ(SaveDifficulty(NULLHANDLE), 1);
+    ResetOptions();
+    ASSERT_EQ(LoadOptions(NULLHANDLE), 1);
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_EQ(options.tables[1][r].score, (12 - r) * 10) << r;
+        EXPECT_EQ(std::string(options.tables[1][r].name), "n" + std::to_string(12 - r)) << r;
+    }
+    EXPECT_STREQ(options.tables[2][0].name, "hard");
+    EXPECT_EQ(options.tables[2][0].score, 1000);
+    EXPECT_EQ(options.tables[2][1].score, 0);
+    EXPECT_EQ(options.tables[0][0].score, 0);
+}
+
+} // namespace
