@@ -58,6 +58,7 @@ async def run(build, names):
     # is not __main__ when the file runs as a script.
     import webtest
     import game_test  # noqa: F401
+    import page_test  # noqa: F401
     import probe_test  # noqa: F401
     shots = os.path.join(build, "screenshots")
     os.makedirs(shots, exist_ok=True)

@@ -14,6 +14,7 @@ const TrilithHost = (() => {
     // size in pixels of the program at that factor.
     let factor = 1;
     let areaWidth = 0, areaHeight = 0;
+    let laidOutRatio = 0;
     const windows = new Map(); // host window id -> its elements and places
     const placements = new Set(); // windows put elsewhere than the layer knows
     const events = [];
@@ -353,6 +354,7 @@ const TrilithHost = (() => {
             return;
         }
         const ratio = window.devicePixelRatio || 1;
+        laidOutRatio = ratio;
         const box = desktop.getBoundingClientRect();
         const deviceWidth = Math.floor(box.width * ratio + 0.01);
         const deviceHeight = Math.floor(box.height * ratio + 0.01);
@@ -481,18 +483,8 @@ const TrilithHost = (() => {
             desktop.addEventListener('pointerdown', onDesktopPress);
             listenToPad();
             new ResizeObserver(layout).observe(desktop);
-            this.watchRatio();
             layout();
             return 1;
-        },
-
-        // A change of zoom or of screen changes the device pixel ratio.
-        watchRatio() {
-            const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-            query.addEventListener('change', () => {
-                layout();
-                this.watchRatio();
-            }, {once: true});
         },
 
         stop() {
@@ -643,6 +635,10 @@ const TrilithHost = (() => {
         // Resolves when an event is queued or after the time (-1: never). A
         // hidden page has no time: only its showing again ends the wait.
         wait(milliseconds) {
+            // A move to another screen changes the ratio without a resize.
+            if ((window.devicePixelRatio || 1) !== laidOutRatio) {
+                layout();
+            }
             if (events.length > 0 || placements.size > 0) {
                 return Promise.resolve();
             }
