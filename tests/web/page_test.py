@@ -454,3 +454,28 @@ async def opened_as_a_file_the_page_says_how_to_serve_it(ctx):
     assert "python3 -m http.server" in text, text
     await asyncio.sleep(0.3)
     page.errors.clear()  # the browser's word on fetching from a file
+
+
+@test
+async def about_stays_above_the_game_when_the_high_scores_over_it_close(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    for key in ("F10", "Down", "Down", "Right", "Up", "Enter"):  # Level 9: a fast end
+        await page.key(key)
+    await page.wait_for("trilithTest.windows().length == 1", what="the menu to close")
+    for key in ("F10", "Right", "Down", "Enter"):  # About...
+        await page.key(key)
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'About')", what="About")
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'Congratulations')",
+                        timeout=60, what="the game to end behind About")
+    await page.key("Enter")
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'High Scores')",
+                        what="High Scores")
+    await page.key("Enter")
+    await page.wait_for("!trilithTest.windows().some((w) => w.title == 'High Scores')",
+                        what="High Scores to close")
+    await asyncio.sleep(0.2)
+    windows = await page.evaluate("trilithTest.windows()")
+    await page.screenshot(os.path.join(ctx.shots, "about-after-high-scores.png"))
+    assert [w["title"] for w in windows] == ["Trilith", "About"], windows
+    await page.key("Enter")  # About has the keyboard
+    await page.wait_for("trilithTest.windows().length == 1", what="About to close")

@@ -528,7 +528,8 @@ const TrilithHost = (() => {
             }
             w.canvas = document.createElement('canvas');
             w.canvas.className = 'content';
-            w.context = w.canvas.getContext('2d');
+            // A canvas in memory: the page writes its pixels and never scales them.
+            w.context = w.canvas.getContext('2d', {willReadFrequently: true});
             w.canvas.width = w.canvas.height = 0;
             element.append(w.canvas);
             listenToPointer(w);
