@@ -61,6 +61,9 @@ def free_port():
     DevTools server."""
     for port in PORTS:
         with socket.socket() as s:
+            # A port that served a run a moment ago still holds connections in
+            # TIME_WAIT; the browser binds past them, and so may this test.
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             try:
                 s.bind(("127.0.0.1", port))
                 return port
