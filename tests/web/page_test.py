@@ -67,7 +67,7 @@ async def tap(page, x, y, hold=0.0):
     await page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
-async def swipe(page, start, end, steps=8):
+async def swipe(page, start, end, steps=12):
     await page.call("Input.dispatchTouchEvent", type="touchStart",
                     touchPoints=[{"x": start[0], "y": start[1]}])
     for i in range(1, steps + 1):
@@ -75,6 +75,7 @@ async def swipe(page, start, end, steps=8):
         y = start[1] + (end[1] - start[1]) * i / steps
         await page.call("Input.dispatchTouchEvent", type="touchMove",
                         touchPoints=[{"x": x, "y": y}])
+        await asyncio.sleep(0.01)
     await page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
@@ -269,8 +270,20 @@ async def a_phone_plays_with_its_buttons_and_gestures_and_types_its_name(ctx):
     a, b, c = jewels
     await tap(page, *await button(page, "Cycle"))
     x, jewels = await wait_piece(page, lambda nx, j: j == [b, c, a], "the cycle by the button")
-    # Gestures on the well: two cells of travel left, a tap, a swipe down.
+    # A touch opens the menu, a second touch chooses: Pause; the button goes on.
     w = (await page.evaluate("trilithTest.windows()"))[0]
+    await tap(page, *at(w, 20, 11))
+    pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                    "trilithTest.windows()[1]", what="the pull-down")
+    await tap(page, *at(pull_down, 40, 58))  # the third item
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    deadline = time.monotonic() + 5
+    while await piece_now(page):  # the paused well shows no piece
+        assert time.monotonic() < deadline, "no pause"
+        await asyncio.sleep(0.02)
+    await tap(page, *await button(page, "Pause"))
+    x, jewels = await wait_piece(page, lambda x, j: True, "the piece after the pause")
+    # Gestures on the well: two cells of travel left, a tap, a swipe down.
     middle = at(w, 80, 300)
     await swipe(page, middle, (middle[0] - 2 * 20 * w["scale"] - 2, middle[1]))
     x, jewels = await wait_piece(page, lambda nx, j: nx == x - 2, "two columns left by a swipe")

@@ -630,7 +630,10 @@ const TrilithHost = (() => {
                 }
                 w.context.putImageData(w.image, 0, 0, left, top, right - left, bottom - top);
             }
-            firstFrame = firstFrame || performance.now();
+            if (!firstFrame) {
+                firstFrame = performance.now();
+                document.dispatchEvent(new Event('firstframe'));
+            }
         },
 
         // Resolves when an event is queued or after the time (-1: never). A

@@ -66,9 +66,12 @@ if (location.protocol === 'file:') {
     const program = document.createElement('script');
     program.src = document.body.dataset.script;
     document.body.append(program);
-    if ('serviceWorker' in navigator) {
-        navigator.serviceWorker.register('sw.js').catch((error) => {
-            console.warn('The page will not work offline:', error);
-        });
-    }
+    // Once the game shows, so that keeping the files does not slow the start.
+    document.addEventListener('firstframe', () => {
+        if ('serviceWorker' in navigator) {
+            navigator.serviceWorker.register('sw.js').catch((error) => {
+                console.warn('The page will not work offline:', error);
+            });
+        }
+    }, {once: true});
 }
