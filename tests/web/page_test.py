@@ -392,6 +392,20 @@ async def no_sound_is_made_ready_until_sound_is_on_and_a_sound_is_due(ctx):
     await page.wait_for("TrilithHost.audioState == 'running'", what="sound")
 
 
+
+@test
+async def on_a_phone_sound_starts_with_the_first_touches(ctx):
+    page = await open_screen(ctx, 390, 844, 3, touch=True)
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    await tap(page, *at(w, 20, 11))  # Game
+    pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                    "trilithTest.windows()[1]", what="the pull-down")
+    await tap(page, *at(pull_down, 40, 90))  # Sound
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    assert await page.evaluate("TrilithHost.audioState") == "none"
+    await tap(page, *await button(page, "Drop"))  # a landing sounds
+    await page.wait_for("TrilithHost.audioState == 'running'", what="sound")
+
 def key_event(code, key, alt=False):
     """Whether the page left a key to the browser: a synthetic press, which
     the browser itself never acts on, and its release."""
