@@ -253,6 +253,19 @@ int PmHostWindowOf(HWND topLevel) {
     return w ? w->host : 0;
 }
 
+void PmHostWindowMoved(int hostWindow, int x, int y) {
+    for (HWND hwnd : desktop.children) {
+        PmWindow* w = Live(hwnd);
+        if (w && w->host == hostWindow) {
+            // HostRect the other way round.
+            w->x = x;
+            w->y = PmHost.screenHeight() - y + w->titleHeight - w->cy;
+            PmWindowMoved(hwnd);
+            return;
+        }
+    }
+}
+
 void PmActivate(HWND topLevel) {
     PmWindow* w = Live(topLevel);
     if (!w) {

@@ -61,6 +61,9 @@ def free_port():
     DevTools server."""
     for port in PORTS:
         with socket.socket() as s:
+            # A port that served a run a moment ago still holds connections in
+            # TIME_WAIT; the browser binds past them, and so may this test.
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             try:
                 s.bind(("127.0.0.1", port))
                 return port
@@ -337,9 +340,12 @@ window.trilithTest = {
         return [...document.querySelectorAll('.window')].filter((w) => w.offsetParent).map((w) => {
             const c = w.querySelector('canvas.content'), box = c.getBoundingClientRect();
             const title = w.querySelector('.title .text');
+            // width and height in the program's pixels; left, top and scale
+            // (CSS pixels a pixel) as the page shows them
             return {id: +w.dataset.window, decorated: w.classList.contains('decorated'),
                     title: title ? title.textContent : null, width: c.width, height: c.height,
-                    left: box.left, top: box.top, z: +w.style.zIndex};
+                    left: box.left, top: box.top, scale: box.width / Math.max(c.width, 1),
+                    z: +w.style.zIndex};
         }).sort((a, b) => a.z - b.z);
     },
     // 0xRRGGBB of a canvas pixel, x and y from the top left of the content.
@@ -360,6 +366,11 @@ window.trilithTest = {
     },
 };
 """
+
+
+def at(w, x, y):
+    """The CSS point of the middle of pixel (x, y) of a window's content."""
+    return w["left"] + (x + 0.5) * w["scale"], w["top"] + (y + 0.5) * w["scale"]
 
 
 async def install_helpers(page):

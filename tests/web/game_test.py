@@ -6,7 +6,7 @@ import asyncio
 import os
 import time
 
-from browser import HELPERS
+from browser import HELPERS, at
 from webtest import test
 
 GROUND, RED = 0xCCCCCC, 0xFF0000
@@ -127,7 +127,9 @@ async def the_well_appears_in_its_size_where_the_frame_belongs(ctx):
     desktop = await page.evaluate("document.getElementById('desktop').getBoundingClientRect()"
                                   ".toJSON()")
     # The frame's lower-left corner at (200, 20), y upward.
-    assert w["left"] == desktop["left"] + 200 and w["top"] + w["height"] == desktop["bottom"] - 20
+    s = w["scale"]
+    assert w["left"] == desktop["left"] + 200 * s, (w, desktop)
+    assert abs(w["top"] + w["height"] * s - (desktop["bottom"] - 20 * s)) < 0.01, (w, desktop)
     await page.screenshot(os.path.join(ctx.shots, "game-start.png"))
 
 
@@ -156,7 +158,7 @@ async def left_right_up_and_space_act_on_the_piece(ctx):
 async def the_game_menu_opens_by_click_and_by_f10_and_normal_resizes_the_frame(ctx):
     page = await open_game(ctx)
     w = (await page.evaluate("trilithTest.windows()"))[0]
-    await page.click(w["left"] + 20, w["top"] + BORDER + 10)  # "Game"
+    await page.click(*at(w, 20, BORDER + 10))  # "Game"
     await page.wait_for("trilithTest.windows().length == 2", what="the pull-down by click")
     await page.key("Escape")
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
@@ -176,7 +178,9 @@ async def the_game_menu_opens_by_click_and_by_f10_and_normal_resizes_the_frame(c
     assert resized["width"] == CELL * width + 2 * BORDER, resized
     desktop = await page.evaluate("document.getElementById('desktop').getBoundingClientRect()"
                                   ".toJSON()")
-    assert resized["top"] + resized["height"] == desktop["bottom"] - 20, resized
+    s = resized["scale"]
+    assert abs(resized["top"] + resized["height"] * s - (desktop["bottom"] - 20 * s)) < 0.01, \
+        resized
     await wait_piece(page, NORMAL, lambda x, j: True, "a piece in the Normal well")
     await page.screenshot(os.path.join(ctx.shots, "game-normal.png"))
 
@@ -211,11 +215,11 @@ async def enter_name(ctx, page, name):
 
 async def open_high_scores(ctx, page):
     w = (await page.evaluate("trilithTest.windows()"))[0]
-    await page.click(w["left"] + 20, w["top"] + BORDER + 10)  # "Game"
+    await page.click(*at(w, 20, BORDER + 10))  # "Game"
     pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
                                     "trilithTest.windows()[1]", what="the Game pull-down")
     # "High Scores..." lies below Hard, above Exit: from the pull-down's bottom.
-    await page.click(pull_down["left"] + 40, pull_down["top"] + pull_down["height"] - 38)
+    await page.click(*at(pull_down, 40, pull_down["height"] - 38))
     await page.wait_for("trilithTest.windows().some((w) => w.decorated && "
                         "w.title.startsWith('High'))", what="the High Scores dialog")
 

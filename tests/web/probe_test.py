@@ -5,7 +5,7 @@ import asyncio
 import os
 import time
 
-from browser import HELPERS
+from browser import HELPERS, at
 from webtest import test
 
 BLUE, RED, GREEN, GROUND = 0x0000FF, 0xFF0000, 0x00FF00, 0xCCCCCC
@@ -19,7 +19,9 @@ def cell_pixel(cx, cy):
 
 
 async def open_probe(ctx):
-    page = await ctx.open("probe")
+    # A screen where the probe's window fits only at one pixel a pixel, with
+    # room for its menu under it.
+    page = await ctx.open("probe", 400, 400)
     await page.wait_for("trilithTest.windows().length == 1 && "
                         "trilithTest.windows()[0].title.startsWith('Probe loaded')",
                         what="the probe's window")
@@ -53,8 +55,9 @@ async def the_window_appears_where_and_as_large_as_the_layer_puts_it(ctx):
     # Placed at (100, 100) from the lower left of the desktop area, y upward.
     desktop = await page.evaluate("document.getElementById('desktop').getBoundingClientRect()"
                                   ".toJSON()")
-    assert w["left"] == desktop["left"] + 100, (w, desktop)
-    assert w["top"] + w["height"] == desktop["bottom"] - 100, (w, desktop)
+    s = w["scale"]
+    assert w["left"] == desktop["left"] + 100 * s, (w, desktop)
+    assert abs(w["top"] + w["height"] * s - (desktop["bottom"] - 100 * s)) < 0.01, (w, desktop)
     assert await page.evaluate("TrilithHost.firstFrame > 0")
     await page.screenshot(os.path.join(ctx.shots, "probe-start.png"))
 
@@ -90,7 +93,7 @@ async def a_click_arrives_at_the_client_point_under_the_pointer(ctx):
     page = await open_probe(ctx)
     w = await main_window(page)
     x, y = cell_pixel(5, 3)
-    await page.click(w["left"] + x, w["top"] + y)
+    await page.click(*at(w, x, y))
     await wait_title(page, "Probe click 110 70")
     await wait_cell(page, 5, 3, BLUE)
     await page.screenshot(os.path.join(ctx.shots, "probe-ratio-1.5.png"))
@@ -101,25 +104,25 @@ async def a_click_arrives_at_the_client_point_under_the_pointer(ctx):
 async def the_menu_opens_by_click_and_by_f10(ctx):
     page = await open_probe(ctx)
     w = await main_window(page)
-    await page.click(w["left"] + 20, w["top"] + BORDER + 10)  # "Game"
+    await page.click(*at(w, 20, BORDER + 10))  # "Game"
     pull_down = await page.wait_for(
         "trilithTest.windows().length == 2 && trilithTest.windows()[1]", what="the pull-down")
     assert not pull_down["decorated"] and pull_down["height"] > 100, pull_down
-    assert pull_down["top"] >= w["top"] + BORDER + MENU, (pull_down, w)
+    assert pull_down["top"] >= w["top"] + (BORDER + MENU) * w["scale"], (pull_down, w)
     await page.screenshot(os.path.join(ctx.shots, "probe-menu.png"))
     # A click on an item chooses it.
-    await page.click(pull_down["left"] + 30, pull_down["top"] + 12)  # "New"
+    await page.click(*at(pull_down, 30, 12))  # "New"
     await wait_title(page, "Probe command 111")
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
-    await page.click(w["left"] + 20, w["top"] + BORDER + 10)
+    await page.click(*at(w, 20, BORDER + 10))
     await page.wait_for("trilithTest.windows().length == 2", what="the pull-down again")
     await page.key("Escape")
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
     await page.key("Escape")  # and the bar
     # A press on the empty desktop closes it, and keys go to the client.
-    await page.click(w["left"] + 20, w["top"] + BORDER + 10)
+    await page.click(*at(w, 20, BORDER + 10))
     await page.wait_for("trilithTest.windows().length == 2", what="the pull-down again")
-    await page.click(1000, 300)
+    await page.click(390, 40)
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
     await page.key("Left")
     await page.wait_for("trilithTest.windows()[0].title.startsWith('Probe key 21 ')",
@@ -281,7 +284,7 @@ async def a_held_key_acts_again_with_each_repeat(ctx):
 
 
 @test
-async def on_a_screen_of_one_and_a_half_device_pixels_a_pixel_covers_two(ctx):
+async def on_a_screen_of_one_and_a_half_device_pixels_a_pixel_covers_whole_ones(ctx):
     page = await ctx.open("probe")
     await page.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
                     deviceScaleFactor=1.5, mobile=False)
@@ -289,12 +292,11 @@ async def on_a_screen_of_one_and_a_half_device_pixels_a_pixel_covers_two(ctx):
     await page.evaluate(HELPERS)
     await page.wait_for("trilithTest.windows().length == 1", what="the probe's window")
     await wait_cell(page, 0, 0, BLUE)
-    box = await page.evaluate("document.querySelector('.window canvas.content')"
-                              ".getBoundingClientRect().toJSON()")
-    # Two device pixels a pixel: 4/3 of a CSS pixel at this ratio.
-    assert abs(box["width"] - (WIDTH + 2 * BORDER) * 4 / 3) < 0.01, box
-    x, y = cell_pixel(5, 3)
-    await page.click(box["left"] + (x + 0.5) * 4 / 3, box["top"] + (y + 0.5) * 4 / 3)
+    w = await main_window(page)
+    # Whole device pixels a pixel.
+    device = w["scale"] * 1.5
+    assert abs(device - round(device)) < 0.001 and round(device) >= 2, w
+    await page.click(*at(w, *cell_pixel(5, 3)))
     await wait_title(page, "Probe click 110 70")
     await wait_cell(page, 5, 3, BLUE)
     await page.screenshot(os.path.join(ctx.shots, "probe-ratio-1.5.png"))

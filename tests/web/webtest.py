@@ -36,11 +36,11 @@ class Context:
         self.shots = shots
         self.pages = []
 
-    async def open(self, page_folder):
+    async def open(self, page_folder, width=1024, height=768):
         page = await self.browser.new_page(self.context)
         self.pages.append(page)
-        # Room for the tallest frame and its dialogs.
-        await page.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
+        # By default room for the tallest frame and its dialogs.
+        await page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
                         deviceScaleFactor=1, mobile=False)
         await page.navigate(self.url + page_folder + "/index.html")
         await browser.install_helpers(page)
@@ -58,6 +58,7 @@ async def run(build, names):
     # is not __main__ when the file runs as a script.
     import webtest
     import game_test  # noqa: F401
+    import page_test  # noqa: F401
     import probe_test  # noqa: F401
     import storage_test  # noqa: F401
     shots = os.path.join(build, "screenshots")

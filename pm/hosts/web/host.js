@@ -9,22 +9,36 @@ const TrilithHost = (() => {
     // scaled so that a pixel of the program covers whole device pixels.
     const desktop = document.getElementById('desktop');
     const screen = document.createElement('div');
-    let zoom = 1;
-    const windows = new Map(); // host window id -> its elements
+    const typeIn = document.createElement('input'); // the phone's keyboard, for a text field
+    // Device pixels that a pixel of the program covers, and the desktop's
+    // size in pixels of the program at that factor.
+    let factor = 1;
+    let areaWidth = 0, areaHeight = 0;
+    let laidOutRatio = 0;
+    const windows = new Map(); // host window id -> its elements and places
+    const placements = new Set(); // windows put elsewhere than the layer knows
     const events = [];
     const keysDown = new Set(); // codes, for the key-ups that a lost focus swallows
     let wake = null;
     let titleHeight = 0;
     let audio = null;
+    let quietTimer = 0;
     let topZ = 0;
     let firstFrame = 0; // performance.now() of the first picture shown
+    // The program's clock stands still while the page is hidden or frozen.
+    let stoppedAt = document.hidden ? performance.now() : -1;
+    let stoppedFor = 0;
+    // What has the keyboard in the program, as web.cpp says after each wait:
+    // kind 1 a frame's client (its rectangle is the well for gestures),
+    // kind 2 a text field; content pixels of window.
+    let keyboard = {kind: 0, window: 0, left: 0, top: 0, right: 0, bottom: 0};
 
     // Event types and field order as web.cpp reads them (PmHostEventType).
     const Type = {keyDown: 1, keyRepeat: 2, keyUp: 3, text: 4, move: 5, down: 6, up: 7, close: 8,
                   focusLost: 9};
+    const Keyboard = {none: 0, client: 1, text: 2};
 
-    function queue(event) {
-        events.push(event);
+    function wakeUp() {
         if (wake) {
             const resume = wake;
             wake = null;
@@ -32,22 +46,61 @@ const TrilithHost = (() => {
         }
     }
 
-    // Browsers refuse sound until the user has pressed a key or clicked.
-    function unlockAudio() {
-        if (!audio && window.AudioContext) {
-            audio = new AudioContext();
+    function queue(event) {
+        events.push(event);
+        wakeUp();
+    }
+
+    function now() {
+        return (stoppedAt >= 0 ? stoppedAt : performance.now()) - stoppedFor;
+    }
+
+    function stopClock(stop) {
+        if (stop && stoppedAt < 0) {
+            stoppedAt = performance.now();
+        } else if (!stop && stoppedAt >= 0) {
+            stoppedFor += performance.now() - stoppedAt;
+            stoppedAt = -1;
+            wakeUp();
         }
+    }
+
+    // Browsers start sound only after the player has pressed, clicked or
+    // touched something (a pointerdown does not count). The context itself
+    // is made when a tone is due, so a game without sound never has one.
+    function activated() {
         if (audio && audio.state === 'suspended') {
             audio.resume();
         }
     }
 
-    // Keys that the browser would act on itself, but that are the program's.
-    function ownsKey(e) {
+    function soundAllowed() {
+        return !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    }
+
+    // Keys that stay the browser's: its shortcuts, back and forward, the
+    // function keys that the program does not use, and Tab to the page's
+    // buttons when no dialog wants it.
+    function browserKey(e) {
         if (e.ctrlKey || e.metaKey) {
-            return false; // the browser's own shortcuts stay the browser's
+            return true;
         }
-        return !['F5', 'F11', 'F12'].includes(e.code);
+        if (e.altKey && (e.code === 'ArrowLeft' || e.code === 'ArrowRight')) {
+            return true;
+        }
+        if (/^F([1-9]|1[0-2])$/.test(e.code) && e.code !== 'F10') {
+            return true;
+        }
+        return e.code === 'Tab' && !dialogOpen();
+    }
+
+    function dialogOpen() {
+        for (const w of windows.values()) {
+            if (w.decorated && w.owner && !w.element.hidden) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The character that a press types, folded into its key event, as the
@@ -61,21 +114,58 @@ const TrilithHost = (() => {
     }
 
     function onKey(e) {
-        unlockAudio();
-        if (e.type === 'keydown') {
-            keysDown.add(e.code);
-            queue({type: e.repeat ? Type.keyRepeat : Type.keyDown, code: e.code, text: typed(e)});
-        } else {
-            keysDown.delete(e.code);
-            queue({type: Type.keyUp, code: e.code});
+        if (e.type === 'keyup') {
+            if (keysDown.delete(e.code)) {
+                queue({type: Type.keyUp, code: e.code});
+            }
+            return;
         }
-        if (ownsKey(e)) {
+        // The page's own buttons have the keyboard.
+        if (e.target !== typeIn && e.target.closest && e.target.closest('#bar')) {
+            return;
+        }
+        // A phone's keyboard composes; its text comes with the input event.
+        if (e.isComposing || e.keyCode === 229) {
+            return;
+        }
+        activated();
+        keysDown.add(e.code);
+        queue({type: e.repeat ? Type.keyRepeat : Type.keyDown, code: e.code, text: typed(e)});
+        if (!browserKey(e)) {
             e.preventDefault();
         }
     }
 
-    // The page or its tab lost the keyboard: as on the desktop, an open
-    // pull-down closes.
+    // Text from the phone's keyboard: what it inserted goes to the field,
+    // then the input is emptied again.
+    function onTypeIn(e) {
+        if (e.isComposing) {
+            return;
+        }
+        if (e.inputType === 'deleteContentBackward') {
+            press('Backspace');
+        } else if (e.inputType === 'insertLineBreak') {
+            press('Enter');
+        } else if (e.data) {
+            queue({type: Type.text, text: e.data});
+        }
+        typeIn.value = '';
+    }
+
+    function onCompositionEnd(e) {
+        if (e.data) {
+            queue({type: Type.text, text: e.data});
+        }
+        typeIn.value = '';
+    }
+
+    function press(code) {
+        queue({type: Type.keyDown, code, text: ''});
+        queue({type: Type.keyUp, code});
+    }
+
+    // The page or its tab lost the keyboard: keys held are let go, and as on
+    // the desktop an open pull-down closes.
     function onBlur() {
         for (const code of keysDown) {
             queue({type: Type.keyUp, code});
@@ -86,45 +176,253 @@ const TrilithHost = (() => {
 
     // A press on the empty desktop, outside every window, is a press on
     // nothing of the program's: an open pull-down closes, as it does when
-    // the desktop of a window system is clicked.
+    // the desktop of a window system is clicked. Any press on the desktop
+    // gives the keyboard back to the program from the page's buttons.
     function onDesktopPress(e) {
+        const focused = document.activeElement;
+        if (focused && focused !== document.body && focused !== typeIn && e.target !== typeIn) {
+            focused.blur();
+        }
         if (!e.target.closest('.window')) {
             queue({type: Type.focusLost});
         }
     }
 
+    function onVisibility() {
+        stopClock(document.hidden);
+    }
+
     // Content pixels of the window, whatever scale the page shows it at.
-    function pointerEvent(type, w, e) {
+    function contentPoint(w, e) {
         const box = w.canvas.getBoundingClientRect();
-        const x = box.width > 0 ? Math.floor((e.clientX - box.left) * w.canvas.width / box.width) : 0;
-        const y = box.height > 0 ? Math.floor((e.clientY - box.top) * w.canvas.height / box.height) : 0;
+        return {
+            x: box.width > 0 ? Math.floor((e.clientX - box.left) * w.canvas.width / box.width) : 0,
+            y: box.height > 0 ? Math.floor((e.clientY - box.top) * w.canvas.height / box.height) : 0,
+        };
+    }
+
+    function pointerEvent(type, w, e) {
+        const {x, y} = contentPoint(w, e);
         queue({type, window: w.id, x, y});
+    }
+
+    function inside(w, point) {
+        return keyboard.window === w.id && point.x >= keyboard.left && point.x < keyboard.right &&
+               point.y >= keyboard.top && point.y < keyboard.bottom;
+    }
+
+    // Touch on the well while the game has the keyboard: a swipe sideways
+    // moves a column per cell of travel, a swipe down drops, a tap cycles.
+    const Cell = 20;
+    function startGesture(w, e) {
+        const start = contentPoint(w, e);
+        const gesture = {w, start, columns: 0, dropped: false, moved: false};
+        const move = (m) => {
+            const at = contentPoint(w, m);
+            const dx = at.x - start.x, dy = at.y - start.y;
+            if (Math.abs(dx) > Cell / 4 || Math.abs(dy) > Cell / 4) {
+                gesture.moved = true;
+            }
+            if (!gesture.dropped && dy > 2 * Cell && dy > 2 * Math.abs(dx)) {
+                gesture.dropped = true;
+                press('Space');
+            }
+            const columns = Math.trunc(dx / Cell);
+            for (; !gesture.dropped && gesture.columns < columns; ++gesture.columns) {
+                press('ArrowRight');
+            }
+            for (; !gesture.dropped && gesture.columns > columns; --gesture.columns) {
+                press('ArrowLeft');
+            }
+        };
+        const end = (u) => {
+            w.canvas.removeEventListener('pointermove', move);
+            w.canvas.removeEventListener('pointerup', end);
+            w.canvas.removeEventListener('pointercancel', end);
+            w.gesture = false;
+            if (u.type === 'pointerup' && !gesture.moved) {
+                press('ArrowUp');
+            }
+        };
+        w.gesture = true;
+        w.canvas.addEventListener('pointermove', move);
+        w.canvas.addEventListener('pointerup', end);
+        w.canvas.addEventListener('pointercancel', end);
     }
 
     function listenToPointer(w) {
         const canvas = w.canvas;
         canvas.addEventListener('pointerdown', (e) => {
-            unlockAudio();
             if (e.button !== 0) {
                 return;
             }
             canvas.setPointerCapture(e.pointerId);
+            e.preventDefault();
+            const point = contentPoint(w, e);
+            if (e.pointerType === 'touch' && keyboard.kind === Keyboard.client && inside(w, point)) {
+                startGesture(w, e);
+                return;
+            }
+            if (keyboard.kind === Keyboard.text && inside(w, point)) {
+                typeIn.focus(); // a touch on the field brings up the phone's keyboard
+            }
             pointerEvent(Type.move, w, e);
             pointerEvent(Type.down, w, e);
-            e.preventDefault();
         });
-        canvas.addEventListener('pointermove', (e) => pointerEvent(Type.move, w, e));
+        canvas.addEventListener('pointermove', (e) => {
+            if (!w.gesture) {
+                pointerEvent(Type.move, w, e);
+            }
+        });
         canvas.addEventListener('pointerup', (e) => {
-            if (e.button === 0) {
+            if (e.button === 0 && !w.gesture) {
                 pointerEvent(Type.up, w, e);
             }
         });
         canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     }
 
+    // The on-screen buttons: each presses its key, and repeats it while held
+    // as a held key does.
+    function listenToPad() {
+        for (const button of document.querySelectorAll('#pad button[data-code]')) {
+            const code = button.dataset.code;
+            let repeat = 0;
+            const release = () => {
+                if (repeat) {
+                    clearTimeout(repeat);
+                    clearInterval(repeat);
+                    repeat = 0;
+                    queue({type: Type.keyUp, code});
+                }
+            };
+            button.addEventListener('pointerdown', (e) => {
+                e.preventDefault();
+                release();
+                button.setPointerCapture(e.pointerId);
+                queue({type: Type.keyDown, code, text: ''});
+                repeat = setTimeout(() => {
+                    repeat = setInterval(() => queue({type: Type.keyRepeat, code, text: ''}), 50);
+                }, 300);
+            });
+            button.addEventListener('pointerup', release);
+            button.addEventListener('pointercancel', release);
+            button.addEventListener('contextmenu', (e) => e.preventDefault());
+        }
+    }
+
+    function mainWindow() {
+        let main = null;
+        for (const w of windows.values()) {
+            if (w.decorated && !w.owner && (!main || w.id < main.id)) {
+                main = w;
+            }
+        }
+        return main;
+    }
+
+    // The whole factor of device pixels a pixel: the largest with which the
+    // main window fits the desktop; before there is one, the factor nearest
+    // to one CSS pixel.
+    function chooseFactor(deviceWidth, deviceHeight) {
+        const ratio = window.devicePixelRatio || 1;
+        const main = mainWindow();
+        if (!main || main.width <= 0 || main.height <= 0) {
+            return Math.max(1, Math.round(ratio));
+        }
+        const across = Math.floor(deviceWidth / main.width);
+        const down = Math.floor(deviceHeight / (main.height + titleHeight));
+        return Math.max(1, Math.min(across, down));
+    }
+
+    // The place on the desktop of a window that asks for (x, bottom): its own
+    // when it fits there, else the nearest place where all of it shows; one
+    // that cannot show whole keeps its left edge and its title on the screen.
+    function fit(x, bottom, width, height) {
+        x = Math.max(0, Math.min(x, areaWidth - width));
+        if (bottom + height > areaHeight) {
+            bottom = areaHeight - height;
+        }
+        return {x, bottom: height > areaHeight ? bottom : Math.max(bottom, 0)};
+    }
+
+    // Sets the factor and the desktop's size, and puts every window in its
+    // place: the main window where it fits, the others where they asked, a
+    // window larger than the desktop shown at a smaller whole factor.
+    function layout() {
+        if (!screen.isConnected) {
+            return;
+        }
+        const ratio = window.devicePixelRatio || 1;
+        laidOutRatio = ratio;
+        const box = desktop.getBoundingClientRect();
+        const deviceWidth = Math.floor(box.width * ratio + 0.01);
+        const deviceHeight = Math.floor(box.height * ratio + 0.01);
+        factor = chooseFactor(deviceWidth, deviceHeight);
+        areaWidth = Math.floor(deviceWidth / factor);
+        areaHeight = Math.floor(deviceHeight / factor);
+        screen.style.transform = `scale(${factor / ratio})`;
+        screen.style.width = areaWidth + 'px';
+        screen.style.height = areaHeight + 'px';
+        const main = mainWindow();
+        for (const w of windows.values()) {
+            const fullHeight = w.height + (w.decorated ? titleHeight : 0);
+            // The largest whole factor, up to the desktop's, that shows it whole.
+            let own = factor;
+            while (own > 1 && (w.width * own > deviceWidth || fullHeight * own > deviceHeight)) {
+                --own;
+            }
+            const shrink = own / factor;
+            let left = w.wantX, top = areaHeight - w.wantBottom - fullHeight;
+            if (w === main) {
+                const place = fit(w.wantX, w.wantBottom, w.width, fullHeight);
+                w.x = place.x;
+                w.bottom = place.bottom;
+                left = w.x;
+                top = areaHeight - w.bottom - fullHeight;
+                if (w.x !== w.knownX || w.bottom !== w.knownBottom) {
+                    placements.add(w.id);
+                    wakeUp();
+                }
+            } else if (shrink < 1) {
+                // Shown smaller where it can be seen; the layer keeps its place.
+                left = Math.max(0, Math.min(left, areaWidth - w.width * shrink));
+                top = Math.max(0, Math.min(top, areaHeight - fullHeight * shrink));
+            }
+            w.element.style.left = left + 'px';
+            w.element.style.top = top + 'px';
+            w.element.style.transform = shrink < 1 ? `scale(${shrink})` : '';
+        }
+        placeTypeIn();
+    }
+
+    // The real text input lies under the program's text field, while one has
+    // the keyboard on a touch screen.
+    function placeTypeIn() {
+        const w = windows.get(keyboard.window);
+        const show = keyboard.kind === Keyboard.text && w && document.body.classList.contains('touch');
+        typeIn.hidden = !show;
+        if (!show) {
+            if (document.activeElement === typeIn) {
+                typeIn.blur();
+            }
+            return;
+        }
+        const box = w.canvas.getBoundingClientRect(), area = desktop.getBoundingClientRect();
+        const scale = box.width / Math.max(w.canvas.width, 1);
+        const width = Math.max((keyboard.right - keyboard.left) * scale, 160);
+        const left = box.left - area.left + keyboard.left * scale;
+        typeIn.style.left = Math.max(0, Math.min(left, area.width - width)) + 'px';
+        typeIn.style.top = (box.top - area.top + keyboard.bottom * scale + 4) + 'px';
+        typeIn.style.width = width + 'px';
+    }
+
     function place(w, x, y, width, height) {
-        w.element.style.left = x + 'px';
-        w.element.style.top = (y - (w.decorated ? titleHeight : 0)) + 'px';
+        // The layer gave y from the top of the screen it was told of.
+        w.wantX = w.knownX = x;
+        w.wantBottom = w.knownBottom = areaHeight - y - height;
+        w.width = width;
+        w.height = height;
         if (w.canvas.width !== width || w.canvas.height !== height) {
             w.canvas.width = width;
             w.canvas.height = height;
@@ -135,6 +433,18 @@ const TrilithHost = (() => {
         w.canvas.style.height = height + 'px';
         // Until it has a size, a shown window shows nothing, not a speck of title.
         w.element.classList.toggle('empty', width <= 0 || height <= 0);
+        layout(); // the factor follows the main window's size
+    }
+
+    // An owned window stays above its owner: raising a window raises what
+    // it owns over it.
+    function raise(w) {
+        w.element.style.zIndex = ++topZ;
+        const owned = [...windows.values()].filter((o) => o.owner === w.id);
+        owned.sort((a, b) => a.element.style.zIndex - b.element.style.zIndex);
+        for (const o of owned) {
+            raise(o);
+        }
     }
 
     return {
@@ -145,16 +455,35 @@ const TrilithHost = (() => {
                 return 0;
             }
             titleHeight = height;
-            const ratio = window.devicePixelRatio || 1;
-            zoom = Math.max(1, Math.round(ratio)) / ratio;
             screen.id = 'screen';
-            screen.style.transform = `scale(${zoom})`;
             screen.style.setProperty('--title-height', height + 'px');
             desktop.append(screen);
+            typeIn.id = 'type-in';
+            typeIn.type = 'text';
+            typeIn.hidden = true;
+            typeIn.autocomplete = 'off';
+            typeIn.spellcheck = false;
+            typeIn.setAttribute('autocapitalize', 'off');
+            typeIn.setAttribute('autocorrect', 'off');
+            typeIn.setAttribute('enterkeyhint', 'done');
+            typeIn.placeholder = 'Type here';
+            typeIn.addEventListener('input', onTypeIn);
+            typeIn.addEventListener('compositionend', onCompositionEnd);
+            desktop.append(typeIn);
+            document.body.classList.toggle('touch', navigator.maxTouchPoints > 0);
             window.addEventListener('keydown', onKey);
             window.addEventListener('keyup', onKey);
             window.addEventListener('blur', onBlur);
+            for (const type of ['touchend', 'click']) {
+                window.addEventListener(type, activated, true);
+            }
+            document.addEventListener('visibilitychange', onVisibility);
+            document.addEventListener('freeze', () => stopClock(true));
+            document.addEventListener('resume', onVisibility);
             desktop.addEventListener('pointerdown', onDesktopPress);
+            listenToPad();
+            new ResizeObserver(layout).observe(desktop);
+            layout();
             return 1;
         },
 
@@ -169,6 +498,7 @@ const TrilithHost = (() => {
             windows.clear();
             events.length = 0;
             screen.remove();
+            typeIn.remove();
         },
 
         createWindow(id, title, x, y, width, height, decorated) {
@@ -176,7 +506,8 @@ const TrilithHost = (() => {
             element.className = decorated ? 'window decorated' : 'window';
             element.hidden = true;
             element.dataset.window = id;
-            const w = {id, element, decorated, title: null, icon: null};
+            const w = {id, element, decorated, title: null, icon: null, owner: 0, width: -1,
+                       height: -1};
             if (decorated) {
                 const strip = document.createElement('div');
                 strip.className = 'title';
@@ -191,23 +522,21 @@ const TrilithHost = (() => {
                 close.title = 'Close';
                 close.tabIndex = -1;
                 close.addEventListener('pointerdown', (e) => e.preventDefault());
-                close.addEventListener('click', () => {
-                    unlockAudio();
-                    queue({type: Type.close, window: id});
-                });
+                close.addEventListener('click', () => queue({type: Type.close, window: id}));
                 strip.append(w.icon, w.title, close);
                 element.append(strip);
             }
             w.canvas = document.createElement('canvas');
             w.canvas.className = 'content';
-            w.context = w.canvas.getContext('2d');
+            // A canvas in memory: the page writes its pixels and never scales them.
+            w.context = w.canvas.getContext('2d', {willReadFrequently: true});
             w.canvas.width = w.canvas.height = 0;
             element.append(w.canvas);
             listenToPointer(w);
-            place(w, x, y, width, height);
             element.style.zIndex = ++topZ;
             screen.append(element);
             windows.set(id, w);
+            place(w, x, y, width, height);
         },
 
         destroyWindow(id) {
@@ -215,6 +544,11 @@ const TrilithHost = (() => {
             if (w) {
                 w.element.remove();
                 windows.delete(id);
+                placements.delete(id);
+                if (keyboard.window === id) {
+                    keyboard = {kind: Keyboard.none, window: 0};
+                    placeTypeIn();
+                }
             }
         },
 
@@ -229,13 +563,22 @@ const TrilithHost = (() => {
             const w = windows.get(id);
             if (w) {
                 w.element.hidden = !visible;
+                placeTypeIn();
             }
         },
 
         raiseWindow(id) {
             const w = windows.get(id);
             if (w) {
-                w.element.style.zIndex = ++topZ;
+                raise(w);
+            }
+        },
+
+        setOwner(id, owner) {
+            const w = windows.get(id);
+            if (w) {
+                w.owner = owner;
+                layout();
             }
         },
 
@@ -261,11 +604,6 @@ const TrilithHost = (() => {
                 out[i] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
             }
             context.putImageData(image, 0, 0);
-            // The first window with an icon gives the page its icon too.
-            const link = document.querySelector('link[rel="icon"]');
-            if (link && link.href.startsWith('data:,')) {
-                link.href = w.icon.toDataURL();
-            }
         },
 
         // Copies the rectangles (left, top, right, bottom) of the surface
@@ -292,16 +630,24 @@ const TrilithHost = (() => {
                 }
                 w.context.putImageData(w.image, 0, 0, left, top, right - left, bottom - top);
             }
-            firstFrame = firstFrame || performance.now();
+            if (!firstFrame) {
+                firstFrame = performance.now();
+                document.dispatchEvent(new Event('firstframe'));
+            }
         },
 
-        // Resolves when an event is queued or after the time (-1: never).
+        // Resolves when an event is queued or after the time (-1: never). A
+        // hidden page has no time: only its showing again ends the wait.
         wait(milliseconds) {
-            if (events.length > 0) {
+            // A move to another screen changes the ratio without a resize.
+            if ((window.devicePixelRatio || 1) !== laidOutRatio) {
+                layout();
+            }
+            if (events.length > 0 || placements.size > 0) {
                 return Promise.resolve();
             }
             return new Promise((resolve) => {
-                const timer = milliseconds >= 0 ? setTimeout(() => {
+                const timer = milliseconds >= 0 && stoppedAt < 0 ? setTimeout(() => {
                     wake = null;
                     resolve();
                 }, Math.ceil(milliseconds)) : 0;
@@ -317,21 +663,50 @@ const TrilithHost = (() => {
             return events.shift();
         },
 
+        // A window that the page put elsewhere: [id, x, y] of its content's
+        // top-left corner, or undefined.
+        takePlacement() {
+            for (const id of placements) {
+                placements.delete(id);
+                const w = windows.get(id);
+                if (w) {
+                    w.knownX = w.x;
+                    w.knownBottom = w.bottom;
+                    return [id, w.x, areaHeight - w.bottom - w.height];
+                }
+            }
+            return undefined;
+        },
+
+        setKeyboard(kind, window, left, top, right, bottom) {
+            keyboard = {kind, window, left, top, right, bottom};
+            placeTypeIn();
+        },
+
         // A square wave for the duration; the time passes on the clock
         // whether anything sounds or not.
         async tone(frequency, milliseconds) {
             const end = performance.now() + milliseconds;
-            if (frequency > 0 && audio && audio.state === 'running') {
+            if (frequency > 0 && !audio && window.AudioContext && soundAllowed()) {
+                audio = new AudioContext();
+            }
+            if (frequency > 0 && audio) {
+                activated();
                 const oscillator = new OscillatorNode(audio, {type: 'square', frequency});
                 const gain = new GainNode(audio, {gain: 0.1});
                 oscillator.connect(gain).connect(audio.destination);
                 oscillator.start();
                 oscillator.stop(audio.currentTime + milliseconds / 1000);
+                // A context left running streams silence: let it rest.
+                clearTimeout(quietTimer);
+                quietTimer = setTimeout(() => audio.suspend(), 2000);
             }
             while (performance.now() < end) {
                 await new Promise((resolve) => setTimeout(resolve, Math.ceil(end - performance.now())));
             }
         },
+
+        now,
 
         // For the page's tests and measurements.
         get firstFrame() {
@@ -340,13 +715,16 @@ const TrilithHost = (() => {
         get audioState() {
             return audio ? audio.state : 'none';
         },
+        get factor() {
+            return factor;
+        },
 
         screenWidth() {
-            return desktop ? Math.floor(desktop.clientWidth / zoom) : 0;
+            return areaWidth;
         },
 
         screenHeight() {
-            return desktop ? Math.floor(desktop.clientHeight / zoom) : 0;
+            return areaHeight;
         },
     };
 })();

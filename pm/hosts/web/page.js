@@ -81,3 +81,22 @@ document.querySelector('#upload input').addEventListener('change', async (e) => 
         say(`${file.name} could not be stored: ${error}`);
     }
 });
+
+// The program's files are fetched, and a browser fetches nothing from a
+// folder: opened as a file, the page says how to serve it instead.
+if (location.protocol === 'file:') {
+    say(`${document.title} must be served to run: in its folder, run ` +
+        '"python3 -m http.server" and open http://localhost:8000/ in the browser.');
+} else {
+    const program = document.createElement('script');
+    program.src = document.body.dataset.script;
+    document.body.append(program);
+    // Once the game shows, so that keeping the files does not slow the start.
+    document.addEventListener('firstframe', () => {
+        if ('serviceWorker' in navigator) {
+            navigator.serviceWorker.register('sw.js').catch((error) => {
+                console.warn('The page will not work offline:', error);
+            });
+        }
+    }, {once: true});
+}

@@ -31,6 +31,7 @@ EM_JS(void, HostMove, (int id, int x, int y, int width, int height), {
 });
 EM_JS(void, HostShow, (int id, int visible), { TrilithHost.showWindow(id, visible); });
 EM_JS(void, HostRaise, (int id), { TrilithHost.raiseWindow(id); });
+EM_JS(void, HostOwner, (int id, int owner), { TrilithHost.setOwner(id, owner); });
 EM_JS(void, HostTitle, (int id, const char* title), {
     TrilithHost.setTitle(id, UTF8ToString(title));
 });
@@ -55,11 +56,23 @@ EM_JS(int, HostTakeEvent, (int* fields, char* code, int codeSize, char* text, in
     stringToUTF8(e.text || "", text, textSize);
     return 1;
 });
+// Fields: window, x, y of a window that the page placed elsewhere.
+EM_JS(int, HostTakePlacement, (int* fields), {
+    const p = TrilithHost.takePlacement();
+    if (!p) {
+        return 0;
+    }
+    HEAP32.set(p, fields >> 2);
+    return 1;
+});
+EM_JS(void, HostKeyboard, (int kind, int id, int left, int top, int right, int bottom), {
+    TrilithHost.setKeyboard(kind, id, left, top, right, bottom);
+});
 EM_ASYNC_JS(void, HostWait, (double milliseconds), { await TrilithHost.wait(milliseconds); });
 EM_ASYNC_JS(void, HostTone, (int frequency, double milliseconds), {
     await TrilithHost.tone(frequency, milliseconds);
 });
-EM_JS(double, HostNow, (), { return performance.now(); });
+EM_JS(double, HostNow, (), { return TrilithHost.now(); });
 EM_JS(int, HostScreenWidth, (), { return TrilithHost.screenWidth(); });
 EM_JS(int, HostScreenHeight, (), { return TrilithHost.screenHeight(); });
 // clang-format on
@@ -147,6 +160,12 @@ void RaiseWindow(int id) {
     }
 }
 
+void SetOwner(int id, int owner) {
+    if (Find(id)) {
+        HostOwner(id, owner);
+    }
+}
+
 void SetTitle(int id, const char* title) {
     if (Find(id)) {
         HostTitle(id, title ? title : "");
@@ -176,7 +195,52 @@ void Present(int id, const PixelRect* rects, int count) {
     HostPresent(id, w->pixels.data(), w->width, rects, count);
 }
 
+// The layer learns where the page put a window before any input that may
+// open something over it.
+void TakePlacements() {
+    int fields[3];
+    while (HostTakePlacement(fields)) {
+        PmHostWindowMoved(fields[0], fields[1], fields[2]);
+    }
+}
+
+// Tells the page what has the keyboard: a frame's client takes the touch
+// gestures, a text field gets the page's text input for a phone's keyboard.
+enum KeyboardKind { KeyboardNone, KeyboardClient, KeyboardText };
+
+void TellKeyboard() {
+    static int told[6] = {-1};
+    int now[6] = {KeyboardNone, 0, 0, 0, 0, 0};
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    const HWND parent = focus ? WinQueryWindow(focus, QW_PARENT) : NULLHANDLE;
+    char name[8] = "";
+    WinQueryClassName(focus, sizeof name, name);
+    int kind = KeyboardNone;
+    if (std::strcmp(name, "#6") == 0) { // WC_ENTRYFIELD
+        kind = KeyboardText;
+    } else if (parent && WinQueryWindow(parent, QW_PARENT) == HWND_DESKTOP &&
+               WinWindowFromID(parent, FID_CLIENT) == focus) {
+        kind = KeyboardClient;
+    }
+    RECTL rect{};
+    int host = 0, x = 0, y = 0;
+    if (kind != KeyboardNone && WinQueryWindowRect(focus, &rect) &&
+        PmSurfacePoint(focus, 0, rect.yTop - 1, &host, &x, &y)) {
+        now[0] = kind;
+        now[1] = host;
+        now[2] = x;
+        now[3] = y;
+        now[4] = x + rect.xRight;
+        now[5] = y + rect.yTop;
+    }
+    if (std::memcmp(now, told, sizeof now) != 0) {
+        std::memcpy(told, now, sizeof now);
+        HostKeyboard(now[0], now[1], now[2], now[3], now[4], now[5]);
+    }
+}
+
 int PollEvent(PmHostEvent* event) {
+    TakePlacements();
     int fields[4];
     char code[32];
     PmHostEvent e{};
@@ -200,6 +264,7 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
     if (PollEvent(event)) {
         return 1;
     }
+    TellKeyboard();
     if (deadline == UINT32_MAX) {
         HostWait(-1);
     } else {
@@ -235,7 +300,7 @@ const PmHostTable PmWebHost{
     .moveWindow = MoveWindow,
     .showWindow = ShowWindow,
     .raiseWindow = RaiseWindow,
-    .setOwner = nullptr,
+    .setOwner = SetOwner,
     .setTitle = SetTitle,
     .setIcon = SetIcon,
     .surface = Surface,

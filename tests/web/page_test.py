@@ -1,0 +1,508 @@
+"""The game's page as players meet it: screens of every size and zoom, a
+phone's touch, no network, a hidden tab, an untouched page, and the keys
+that belong to the browser."""
+
+import asyncio
+import base64
+import os
+import struct
+import time
+import zlib
+
+import browser
+from browser import HELPERS, at
+from game_test import CELLS, EASY, GROUND, game_ready, piece, play_to_the_end, stored_name
+from webtest import test
+
+TITLE = 22  # the title strip above a frame's content
+
+
+async def open_screen(ctx, width, height, ratio=1, touch=False):
+    page = await ctx.browser.new_page(ctx.context)
+    ctx.pages.append(page)
+    await page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                    deviceScaleFactor=ratio, mobile=touch)
+    if touch:
+        await page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    await page.navigate(ctx.url + "page/index.html")
+    await browser.install_helpers(page)
+    await game_ready(page)
+    return page
+
+
+async def frame_box(page):
+    """The main window as the player sees it, title strip included, in CSS
+    pixels; and the viewport."""
+    return await page.evaluate("""({
+        frame: document.querySelector('.window.decorated').getBoundingClientRect().toJSON(),
+        desktop: document.getElementById('desktop').getBoundingClientRect().toJSON(),
+        viewport: {width: innerWidth, height: innerHeight}})""")
+
+
+def assert_inside(box, viewport, what):
+    assert box["left"] >= 0 and box["top"] >= 0 and box["right"] <= viewport["width"] + 0.01 \
+        and box["bottom"] <= viewport["height"] + 0.01, (what, box, viewport)
+
+
+async def piece_now(page):
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    return piece(await page.evaluate("(%s)(%d, %d, %d)" % (CELLS, w["id"], *EASY)))
+
+
+async def wait_piece(page, check, what):
+    deadline = time.monotonic() + 10
+    while True:
+        found = await piece_now(page)
+        if found and check(*found):
+            return found
+        assert time.monotonic() < deadline, "timed out waiting for " + what
+        await asyncio.sleep(0.02)
+
+
+async def tap(page, x, y, hold=0.0):
+    await page.call("Input.dispatchTouchEvent", type="touchStart",
+                    touchPoints=[{"x": x, "y": y}])
+    if hold:
+        await asyncio.sleep(hold)
+    await page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+async def swipe(page, start, end, steps=12):
+    await page.call("Input.dispatchTouchEvent", type="touchStart",
+                    touchPoints=[{"x": start[0], "y": start[1]}])
+    for i in range(1, steps + 1):
+        x = start[0] + (end[0] - start[0]) * i / steps
+        y = start[1] + (end[1] - start[1]) * i / steps
+        await page.call("Input.dispatchTouchEvent", type="touchMove",
+                        touchPoints=[{"x": x, "y": y}])
+        await asyncio.sleep(0.01)
+    await page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+async def button(page, label):
+    box = await page.evaluate("document.querySelector('#pad [aria-label=\"%s\"]')"
+                              ".getBoundingClientRect().toJSON()" % label)
+    return box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
+
+
+def expected_factor(boxes, width, height, ratio):
+    """The largest whole number of device pixels a pixel with which the
+    frame fits the desktop."""
+    desktop = boxes["desktop"]
+    across = int(desktop["width"] * ratio + 0.01) // width
+    down = int(desktop["height"] * ratio + 0.01) // (height + TITLE)
+    return max(1, min(across, down))
+
+
+SCREENS = [  # width, height, device pixel ratio, touch
+    (1280, 800, 1, False), (800, 600, 1, False), (640, 480, 1, False),
+    (390, 844, 3, True), (844, 390, 3, True)]
+
+
+@test
+async def the_frame_and_its_menu_show_whole_on_every_screen(ctx):
+    for width, height, ratio, touch in SCREENS:
+        name = "%dx%d" % (width, height)
+        page = await open_screen(ctx, width, height, ratio, touch)
+        boxes = await frame_box(page)
+        assert_inside(boxes["frame"], boxes["viewport"], name)
+        w = (await page.evaluate("trilithTest.windows()"))[0]
+        factor = expected_factor(boxes, w["width"], w["height"], ratio)
+        assert abs(w["scale"] * ratio - factor) < 0.001, (name, w, factor)
+        # Where it fits, the frame's lower-left corner is at (200, 20).
+        desktop, s = boxes["desktop"], w["scale"]
+        if (200 + w["width"]) * s <= desktop["width"] and \
+                (20 + w["height"] + TITLE) * s <= desktop["height"]:
+            assert abs(w["left"] - 200 * s) < 0.01 and \
+                abs(w["top"] + w["height"] * s - (desktop["bottom"] - 20 * s)) < 0.01, (name, w)
+        await page.screenshot(os.path.join(ctx.shots, "screen-%s.png" % name))
+        point = at(w, 20, 11)  # "Game" on the menu bar
+        if touch:
+            await tap(page, *point)
+        else:
+            await page.click(*point)
+        pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                        "trilithTest.windows()[1]", what="the pull-down " + name)
+        right, bottom = (pull_down["left"] + pull_down["width"] * pull_down["scale"],
+                         pull_down["top"] + pull_down["height"] * pull_down["scale"])
+        assert_inside({"left": pull_down["left"], "top": pull_down["top"], "right": right,
+                       "bottom": bottom}, boxes["viewport"], name + " menu")
+        await page.screenshot(os.path.join(ctx.shots, "screen-%s-menu.png" % name))
+        assert not await ctx.close_page(page)
+
+
+@test
+async def a_page_made_smaller_after_load_keeps_the_frame_inside(ctx):
+    page = await open_screen(ctx, 1280, 800)
+    for width, height in [(640, 480), (500, 400), (1024, 768)]:
+        await page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                        deviceScaleFactor=1, mobile=False)
+        await page.wait_for("innerWidth == %d" % width)
+        await asyncio.sleep(0.1)
+        boxes = await frame_box(page)
+        # What cannot all show keeps its title strip and menu bar on the screen.
+        if boxes["frame"]["height"] <= boxes["desktop"]["height"]:
+            assert_inside(boxes["frame"], boxes["viewport"], (width, height))
+        else:
+            assert boxes["frame"]["top"] == 0, boxes
+        # The layer knows where the frame went: its menu opens under the bar.
+        w = (await page.evaluate("trilithTest.windows()"))[0]
+        await page.click(*at(w, 20, 11))
+        pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                        "trilithTest.windows()[1]", what="the pull-down")
+        right = pull_down["left"] + pull_down["width"] * pull_down["scale"]
+        assert w["left"] <= pull_down["left"] <= w["left"] + 10 * w["scale"] or \
+            abs(right - boxes["desktop"]["right"]) < 0.01, (pull_down, w)
+        assert right <= boxes["desktop"]["right"] + 0.01, (pull_down, boxes)
+        if boxes["frame"]["bottom"] + pull_down["height"] <= boxes["desktop"]["bottom"]:
+            assert pull_down["top"] >= w["top"] + 21 * w["scale"] - 0.01, (pull_down, w)
+        await page.key("Escape")
+        await page.key("Escape")
+        await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    await page.screenshot(os.path.join(ctx.shots, "screen-resized.png"))
+
+
+def read_png(path):
+    """Width, height and rows of (r, g, b) of an 8-bit RGB or RGBA PNG."""
+    data = open(path, "rb").read()
+    at_, chunks = 8, []
+    width = height = 0
+    channels = 4
+    while at_ < len(data):
+        length, kind = struct.unpack(">I4s", data[at_:at_ + 8])
+        body = data[at_ + 8:at_ + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), (depth, colour)
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at_ += 12 + length
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc
+                                      else corner)) & 255
+        rows.append(line)
+        previous = line
+    return width, height, [[tuple(r[x * channels:x * channels + 3]) for x in range(width)]
+                           for r in rows]
+
+
+@test
+async def every_pixel_is_an_equal_block_of_device_pixels_at_every_zoom(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    for ratio in (1.1, 1.25, 1.75, 1):
+        # A change of zoom without a reload.
+        await page.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
+                        deviceScaleFactor=ratio, mobile=False)
+        await page.wait_for("Math.abs(devicePixelRatio - %r) < 0.001" % ratio)
+        await asyncio.sleep(0.2)
+        await page.key("Enter")  # pause: the picture holds still
+        boxes = await frame_box(page)
+        w = (await page.evaluate("trilithTest.windows()"))[0]
+        factor = expected_factor(boxes, w["width"], w["height"], ratio)
+        assert abs(w["scale"] * ratio - factor) < 0.001, (ratio, w, factor)
+        shot = os.path.join(ctx.shots, "zoom-%d.png" % round(ratio * 100))
+        clip = {"x": w["left"], "y": w["top"], "width": w["width"] * w["scale"],
+                "height": w["height"] * w["scale"], "scale": 1}
+        data = (await page.call("Page.captureScreenshot", format="png", clip=clip))["data"]
+        with open(shot, "wb") as f:
+            f.write(base64.b64decode(data))
+        pixels = await page.evaluate("""((id) => {
+            const c = document.querySelector(`.window[data-window="${id}"] canvas.content`);
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const out = [];
+            for (let i = 0; i < d.length; i += 4) {
+                out.push((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+            }
+            return out;
+        })(%d)""" % w["id"])
+        await page.key("Enter")
+        width, height, image = read_png(shot)
+        left, top = w["left"] * ratio, w["top"] * ratio
+        assert abs(left - round(left)) < 0.01 and abs(top - round(top)) < 0.01, (ratio, w)
+        left = top = 0  # the picture is the window's content alone
+        assert (width, height) == (w["width"] * factor, w["height"] * factor), (width, height)
+        wrong = 0
+        for y in range(w["height"]):
+            for x in range(w["width"]):
+                colour = pixels[y * w["width"] + x]
+                want = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+                for dy in range(factor):
+                    row = image[top + y * factor + dy]
+                    for dx in range(factor):
+                        if row[left + x * factor + dx] != want:
+                            wrong += 1
+        assert wrong == 0, "%d device pixels off at %r" % (wrong, ratio)
+
+
+@test
+async def a_phone_plays_with_its_buttons_and_gestures_and_types_its_name(ctx):
+    page = await open_screen(ctx, 390, 844, 3, touch=True)
+    await page.screenshot(os.path.join(ctx.shots, "touch-start.png"))
+    for label in ("Left", "Right", "Cycle", "Drop", "Pause"):
+        box = await page.evaluate("document.querySelector('#pad [aria-label=\"%s\"]')"
+                                  ".getBoundingClientRect().toJSON()" % label)
+        assert box["width"] >= 44 and box["height"] >= 44, (label, box)
+    x, jewels = await wait_piece(page, lambda x, j: True, "the piece")
+    await tap(page, *await button(page, "Left"))
+    x, jewels = await wait_piece(page, lambda nx, j: nx == x - 1, "left by the button")
+    # Held, the button repeats as a held key does.
+    await tap(page, *await button(page, "Right"), hold=0.6)
+    x, jewels = await wait_piece(page, lambda nx, j: nx >= x + 3, "right, repeated")
+    a, b, c = jewels
+    await tap(page, *await button(page, "Cycle"))
+    x, jewels = await wait_piece(page, lambda nx, j: j == [b, c, a], "the cycle by the button")
+    # A touch opens the menu, a second touch chooses: Pause; the button goes on.
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    await tap(page, *at(w, 20, 11))
+    pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                    "trilithTest.windows()[1]", what="the pull-down")
+    await tap(page, *at(pull_down, 40, 58))  # the third item
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    deadline = time.monotonic() + 5
+    while await piece_now(page):  # the paused well shows no piece
+        assert time.monotonic() < deadline, "no pause"
+        await asyncio.sleep(0.02)
+    await tap(page, *await button(page, "Pause"))
+    x, jewels = await wait_piece(page, lambda x, j: True, "the piece after the pause")
+    # Gestures on the well: two cells of travel left, a tap, a swipe down.
+    middle = at(w, 80, 300)
+    await swipe(page, middle, (middle[0] - 2 * 20 * w["scale"] - 2, middle[1]))
+    x, jewels = await wait_piece(page, lambda nx, j: nx == x - 2, "two columns left by a swipe")
+    a, b, c = jewels
+    await tap(page, *middle)
+    x, jewels = await wait_piece(page, lambda nx, j: j == [b, c, a], "the cycle by a tap")
+    await swipe(page, middle, (middle[0], middle[1] + 100))
+    await page.wait_for("(%s)(%d, 8, 20)[0][%d] != %d" % (CELLS, w["id"], x, GROUND),
+                        what="the piece dropped by a swipe")
+    await page.screenshot(os.path.join(ctx.shots, "touch-played.png"))
+    scroll = await page.evaluate("[scrollX, scrollY, visualViewport.scale]")
+    assert scroll == [0, 0, 1], scroll
+    # To the end with the drop button, and a name through the phone's keyboard.
+    drop = await button(page, "Drop")
+    for _ in range(100):
+        if await page.evaluate("trilithTest.windows().some((w) => w.decorated && "
+                               "w.title != 'Trilith')"):
+            break
+        await tap(page, *drop)
+        await asyncio.sleep(0.05)
+    dialog = await page.wait_for("trilithTest.windows().find((w) => w.title == "
+                                 "'Congratulations')", what="the name dialog")
+    viewport = {"width": 390, "height": 844}
+    assert_inside({"left": dialog["left"], "top": dialog["top"] - TITLE * dialog["scale"],
+                   "right": dialog["left"] + dialog["width"] * dialog["scale"],
+                   "bottom": dialog["top"] + dialog["height"] * dialog["scale"]}, viewport,
+                  "the name dialog")
+    field = await page.wait_for("(i => !i.hidden && i.getBoundingClientRect().toJSON())"
+                                "(document.getElementById('type-in'))", what="the text input")
+    await page.screenshot(os.path.join(ctx.shots, "touch-name.png"))
+    await tap(page, field["left"] + 10, field["top"] + 10)
+    assert await page.evaluate("document.activeElement.id") == "type-in"
+    await page.call("Input.insertText", text="Th\u00fcmb")
+    await page.key("Enter")
+    high = await page.wait_for("trilithTest.windows().find((w) => w.decorated && "
+                               "w.title.startsWith('High'))", what="the High Scores dialog")
+    assert high["left"] >= 0 and high["left"] + high["width"] * high["scale"] <= 390, high
+    await page.screenshot(os.path.join(ctx.shots, "touch-high-scores.png"))
+    assert await stored_name(page) == "Th\u00fcmb".encode("cp437").decode("latin-1")
+
+
+@test
+async def after_one_visit_the_page_loads_and_plays_without_the_network(ctx):
+    server = browser.Server(os.path.dirname(ctx.shots))
+    page = await ctx.browser.new_page(ctx.context)
+    ctx.pages.append(page)
+    await page.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
+                    deviceScaleFactor=1, mobile=False)
+    await page.navigate(server.url + "page/index.html")
+    await browser.install_helpers(page)
+    await game_ready(page)
+    await page.wait_for("navigator.serviceWorker.controller != null", what="the service worker")
+    await page.wait_for("caches.open('Trilith').then((c) => c.keys()).then((k) => k.length >= 11)",
+                        what="the page's files kept")
+    server.close()
+    await page.call("Network.enable")
+    await page.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                    downloadThroughput=-1, uploadThroughput=-1)
+    await page.navigate(server.url + "page/index.html")  # a reload past the cache skips the worker
+    await page.evaluate(HELPERS)
+    await game_ready(page)
+    x, _ = await wait_piece(page, lambda x, j: True, "the piece offline")
+    await page.key("Left")
+    await wait_piece(page, lambda nx, j: nx == x - 1, "a move offline")
+
+
+@test
+async def a_hidden_page_stands_still_and_goes_on_where_it_was(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    other = await ctx.browser.new_page(ctx.context)
+    ctx.pages.append(other)
+    before = await piece_now(page)
+    await other.call("Page.bringToFront")
+    await page.wait_for("document.visibilityState == 'hidden'")
+    hidden = await page.evaluate("(%s)(trilithTest.windows()[0].id, 8, 20)" % CELLS)
+    await asyncio.sleep(1.5)  # four rows and more at level 4
+    assert await page.evaluate("(%s)(trilithTest.windows()[0].id, 8, 20)" % CELLS) == hidden
+    await page.call("Page.bringToFront")
+    await page.wait_for("document.visibilityState == 'visible'")
+    # No catching up: at most the row that was due goes by at once.
+    shown = await piece_now(page)
+    assert before and shown and shown[0] == before[0], (before, shown)
+    rows = lambda cells: [y for y in range(20) if cells[y][before[0]] != GROUND]  # noqa: E731
+    assert max(rows(hidden)) - max(rows(await page.evaluate(
+        "(%s)(trilithTest.windows()[0].id, 8, 20)" % CELLS))) <= 1
+    await page.wait_for("(%s)(trilithTest.windows()[0].id, 8, 20).map((r) => r[%d]).join() != %r"
+                        % (CELLS, before[0], ",".join(str(r[before[0]]) for r in hidden)),
+                        what="the piece to fall again")
+
+
+@test
+async def no_sound_is_made_ready_until_sound_is_on_and_a_sound_is_due(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    for key in ("Left", "Right", "Up", "Space", "Space"):
+        await page.key(key)
+    await asyncio.sleep(0.3)
+    assert await page.evaluate("TrilithHost.audioState") == "none"
+    await page.key("F10")
+    await page.key("Down")
+    await page.wait_for("trilithTest.windows().length == 2", what="the Game pull-down")
+    for _ in range(3):  # New, Level, Pause, Sound
+        await page.key("Down")
+    await page.key("Enter")
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    await page.key("Space")  # a landing sounds
+    await page.wait_for("TrilithHost.audioState == 'running'", what="sound")
+
+
+
+@test
+async def on_a_phone_sound_starts_with_the_first_touches(ctx):
+    page = await open_screen(ctx, 390, 844, 3, touch=True)
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    await tap(page, *at(w, 20, 11))  # Game
+    pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                    "trilithTest.windows()[1]", what="the pull-down")
+    await tap(page, *at(pull_down, 40, 90))  # Sound
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    assert await page.evaluate("TrilithHost.audioState") == "none"
+    await tap(page, *await button(page, "Drop"))  # a landing sounds
+    await page.wait_for("TrilithHost.audioState == 'running'", what="sound")
+
+def key_event(code, key, alt=False):
+    """Whether the page left a key to the browser: a synthetic press, which
+    the browser itself never acts on, and its release."""
+    return """(() => {
+        const options = {code: %r, key: %r, altKey: %s, bubbles: true, cancelable: true};
+        const free = window.dispatchEvent(new KeyboardEvent('keydown', options));
+        window.dispatchEvent(new KeyboardEvent('keyup', options));
+        return free;
+    })()""" % (code, key, "true" if alt else "false")
+
+
+@test
+async def keys_the_game_does_not_use_stay_the_browsers(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    # code, key, with Alt, left to the browser
+    cases = [("ArrowLeft", "ArrowLeft", False, False), ("ArrowUp", "ArrowUp", False, False),
+             ("KeyA", "a", False, False), ("Escape", "Escape", False, False),
+             ("ArrowLeft", "ArrowLeft", True, True), ("ArrowRight", "ArrowRight", True, True),
+             ("F1", "F1", False, True), ("F5", "F5", False, True), ("F9", "F9", False, True),
+             ("F11", "F11", False, True), ("F12", "F12", False, True),
+             ("Tab", "Tab", False, True)]
+    free = [await page.evaluate(key_event(code, key, alt)) for code, key, alt, _ in cases]
+    assert free == [f for _, _, _, f in cases], list(zip(cases, free))
+    # F10 is the menu's; with a dialog open Tab is the dialog's.
+    assert not await page.evaluate(key_event("F10", "F10"))
+    await page.key("Escape")
+    await page.key("Escape")
+    await page.key("F10")
+    await page.key("Right")  # Help
+    await page.key("Down")
+    await page.key("Enter")  # About...
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'About')", what="About")
+    assert not await page.evaluate(key_event("Tab", "Tab"))
+    await page.key("Enter")
+    await page.wait_for("trilithTest.windows().length == 1", what="About to close")
+    # Tab goes to the page's buttons when no dialog is open; their keys are theirs.
+    await page.key("Tab")
+    assert await page.evaluate("document.activeElement.id") == "download"
+    x, _ = await wait_piece(page, lambda x, j: True, "the piece")
+    await page.key("Left")
+    await asyncio.sleep(0.3)
+    assert (await piece_now(page))[0] == x
+    # A press on the desktop gives the keys back to the game.
+    await page.click(900, 100)
+    await page.key("Left")
+    await wait_piece(page, lambda nx, j: nx == x - 1, "left after the press")
+
+
+@test
+async def alt_held_as_the_page_loses_the_keyboard_leaves_the_name_field_working(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    await play_to_the_end(ctx, page)
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'Congratulations')",
+                        what="the name dialog")
+    await page.call("Input.dispatchKeyEvent", type="rawKeyDown", key="Alt", code="AltLeft",
+                    windowsVirtualKeyCode=18, modifiers=1)
+    await page.evaluate("window.dispatchEvent(new Event('blur'))")
+    await asyncio.sleep(0.1)
+    await page.type("Alto")
+    await page.key("Enter")
+    await page.wait_for("trilithTest.windows().some((w) => w.decorated && "
+                        "w.title.startsWith('High'))", what="the High Scores dialog")
+    assert await stored_name(page) == "Alto"
+
+
+@test
+async def opened_as_a_file_the_page_says_how_to_serve_it(ctx):
+    page = await ctx.browser.new_page(ctx.context)
+    ctx.pages.append(page)
+    folder = os.path.abspath(os.path.join(os.path.dirname(ctx.shots), "page"))
+    await page.navigate("file://" + folder + "/index.html")
+    text = await page.wait_for("document.getElementById('status').textContent")
+    assert "python3 -m http.server" in text, text
+    await asyncio.sleep(0.3)
+    page.errors.clear()  # the browser's word on fetching from a file
+
+
+@test
+async def about_stays_above_the_game_when_the_high_scores_over_it_close(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    for key in ("F10", "Down", "Down", "Right", "Up", "Enter"):  # Level 9: a fast end
+        await page.key(key)
+    await page.wait_for("trilithTest.windows().length == 1", what="the menu to close")
+    for key in ("F10", "Right", "Down", "Enter"):  # About...
+        await page.key(key)
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'About')", what="About")
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'Congratulations')",
+                        timeout=60, what="the game to end behind About")
+    await page.key("Enter")
+    await page.wait_for("trilithTest.windows().some((w) => w.title == 'High Scores')",
+                        what="High Scores")
+    await page.key("Enter")
+    await page.wait_for("!trilithTest.windows().some((w) => w.title == 'High Scores')",
+                        what="High Scores to close")
+    await asyncio.sleep(0.2)
+    windows = await page.evaluate("trilithTest.windows()")
+    await page.screenshot(os.path.join(ctx.shots, "about-after-high-scores.png"))
+    assert [w["title"] for w in windows] == ["Trilith", "About"], windows
+    await page.key("Enter")  # About has the keyboard
+    await page.wait_for("trilithTest.windows().length == 1", what="About to close")
