@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@ struct Window {
     ::Window x11 = 0;  // its X window, on X11
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
-    bool wanted = false; // shown by the layer; on screen once it has an area
+    bool wanted = false;                 // shown by the layer; on screen once it has an area
+    SdlWaylandWindow* wayland = nullptr; // how it is presented, on Wayland
+    bool presentFailed = false;          // said once on stderr
 };
 
 // The layer's smallest screen: a dense screen is scaled only as far as this
@@ -46,6 +49,7 @@ char typed[PmKeyCount]
           [sizeof(PmHostEvent::text)]; // what each key's last press typed, for its release
 std::string failure;
 int nextId = 1;
+bool presentedOnce = false; // some window has been put on the screen
 int scale = 1;
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
 // SDL's connection to the X server: the wait sleeps on it, and a look for
@@ -81,6 +85,16 @@ bool IsOneOf(const char* name, const char* a, const char* b) {
 
 void ChooseScale() {
     SDL_DisplayMode mode{};
+    if (SdlWaylandActive()) {
+        // Window sizes are the compositor's units; the buffers take the
+        // output's scale.
+        scale = 1;
+        screenDpi = BaseDpi;
+        SDL_GetDesktopDisplayMode(0, &mode);
+        screenWidth = std::max(mode.w, MinimumWidth);
+        screenHeight = std::max(mode.h, MinimumHeight);
+        return;
+    }
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         mode.w = MinimumWidth;
         mode.h = MinimumHeight;
@@ -96,6 +110,38 @@ void ChooseScale() {
     screenHeight = mode.h / scale;
 }
 
+bool IsSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+// Wayland where the session has it, X11 otherwise; a driver that the user
+// names in SDL_VIDEODRIVER is taken as it is.
+bool StartVideo() {
+    if (!IsSet("SDL_VIDEODRIVER") && IsSet("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        std::string why;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+        } else if (!SdlWaylandStart(&why)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        } else {
+            return true;
+        }
+        std::fprintf(stderr, "Wayland cannot start (%s): using X11\n", why.c_str());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        failure = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0 && !SdlWaylandStart(&failure)) {
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
 int Start() {
     failure.clear();
     // A plain window surface: SDL's default goes through OpenGL, which on a
@@ -109,8 +155,7 @@ int Start() {
     // keyboard: the click that brings the game to the front must still open
     // the menu it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        failure = std::string("no display: ") + SDL_GetError();
+    if (!StartVideo()) {
         return 0;
     }
     // Without DISPLAY or WAYLAND_DISPLAY SDL falls back to drivers that show
@@ -129,6 +174,7 @@ int Start() {
     focusCheckAt = UINT32_MAX;
     readAgainAt = UINT32_MAX;
     focusLost = false;
+    presentedOnce = false;
     return 1;
 }
 
@@ -138,9 +184,11 @@ const char* Failure() {
 
 void Stop() {
     for (auto& w : windows) {
+        SdlWaylandDetach(w->wayland);
         SDL_DestroyWindow(w->sdl);
     }
     windows.clear();
+    SdlWaylandStop();
     x11 = nullptr;
     x11Fd = -1;
     SdlGamepadStop();
@@ -176,6 +224,7 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
             x11Fd = ConnectionNumber(x11);
         }
     }
+    windows.back()->wayland = SdlWaylandAttach(sdl);
     return windows.back()->id;
 }
 
@@ -183,6 +232,7 @@ void DestroyWindow(int id) {
     auto it =
         std::find_if(windows.begin(), windows.end(), [id](const auto& w) { return w->id == id; });
     if (it != windows.end()) {
+        SdlWaylandDetach((*it)->wayland);
         SDL_DestroyWindow((*it)->sdl);
         windows.erase(it);
     }
@@ -352,13 +402,36 @@ void CopyRect(const Window& w, SDL_Surface* target, const PixelRect& r) {
     }
 }
 
+// A window that cannot be shown is said on stderr, once; at start-up,
+// before anything was ever on the screen, it ends the program as having no
+// display does.
+void PresentFailed(Window& w) {
+    if (!presentedOnce) {
+        std::fprintf(stderr, "cannot show a window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    if (!w.presentFailed) {
+        std::fprintf(stderr, "cannot show a window: %s\n", SDL_GetError());
+        w.presentFailed = true;
+    }
+}
+
 void Present(int id, const PixelRect* rects, int count) {
     Window* w = Find(id);
     if (!w || count <= 0) {
         return;
     }
+    if (w->wayland) {
+        if (!SdlWaylandPresent(w->wayland, w->pixels.data(), w->width, w->height, rects, count)) {
+            PresentFailed(*w);
+            return;
+        }
+        presentedOnce = true;
+        return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
     if (!target) {
+        PresentFailed(*w);
         return;
     }
     std::vector<SDL_Rect> shown;
@@ -375,7 +448,11 @@ void Present(int id, const PixelRect* rects, int count) {
     }
     // Returns once the window system has the pixels.
     if (!shown.empty()) {
-        SDL_UpdateWindowSurfaceRects(w->sdl, shown.data(), (int)shown.size());
+        if (SDL_UpdateWindowSurfaceRects(w->sdl, shown.data(), (int)shown.size()) != 0) {
+            PresentFailed(*w);
+            return;
+        }
+        presentedOnce = true;
     }
 }
 
@@ -458,6 +535,11 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                     return 1;
                 case SDL_WINDOWEVENT_EXPOSED:
                     PresentAll(*w);
+                    return 0;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (w->wayland) {
+                        PresentAll(*w); // the compositor chose another size
+                    }
                     return 0;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focusCheckAt = SDL_GetTicks() + FocusSettleMs;
