@@ -150,6 +150,17 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
     ASSERT_TRUE(sway.Run({"wtype", "-s", "300", "-k", "Left"}));
     EXPECT_TRUE(Eventually([&] { return PieceColumn(window) == column - 1; }));
 
+    // F10 and Down open the Game pull-down under the menu bar, wider than the
+    // frame. wtype's keyboard is the seat's only one: while it is gone the
+    // game has no keyboard and closes its menus, so it stays until we look.
+    Child keys;
+    ASSERT_TRUE(sway.StartAsUser(
+        keys, {"wtype", "-s", "300", "-k", "F10", "-s", "100", "-k", "Down", "-s", "5000"},
+        sway.Folder(), sway.ClientEnv()));
+    EXPECT_TRUE(Eventually([&] { return At(window, FrameWidth + 10, 100) == PaleGrey; }));
+    Picture("sway-pull-down-scale" + std::to_string(scale));
+    keys.Kill();
+
     // The compositor's close request ends the program normally.
     ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
     EXPECT_EQ(game.Wait(5000), 0) << game.Stderr();

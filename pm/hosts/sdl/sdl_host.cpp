@@ -26,6 +26,8 @@ struct Window {
     std::vector<uint32_t> pixels;
     bool wanted = false;                 // shown by the layer; on screen once it has an area
     SdlWaylandWindow* wayland = nullptr; // how it is presented, on Wayland
+    int x = 0, y = 0;                    // where the layer put it
+    int owner = 0;                       // the window it belongs to
     bool presentFailed = false;          // said once on stderr
 };
 
@@ -225,6 +227,8 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
         }
     }
     windows.back()->wayland = SdlWaylandAttach(sdl);
+    windows.back()->x = x;
+    windows.back()->y = y;
     return windows.back()->id;
 }
 
@@ -258,7 +262,26 @@ bool KeyboardIsOurs() {
                        [focus](const auto& w) { return w->x11 == focus; });
 }
 
+void PresentAll(Window& w);
+
+// On Wayland a pull-down is shown as a part of its owner's surface.
+bool IsWaylandPopup(const Window& w) {
+    return w.wayland && IsPopup(w);
+}
+
+void RevealWaylandPopup(Window& w) {
+    const Window* o = Find(w.owner);
+    if (o && o->wayland) {
+        SdlWaylandShowChild(w.wayland, o->wayland, w.x - o->x, w.y - o->y);
+        PresentAll(w);
+    }
+}
+
 void Reveal(Window& w) {
+    if (IsWaylandPopup(w)) {
+        RevealWaylandPopup(w);
+        return;
+    }
     // Without a window manager SDL gives every window that it shows the
     // keyboard, and the keyboard goes nowhere when that window goes. A
     // pull-down must leave it where it is.
@@ -281,7 +304,11 @@ void ShowWindow(int id, int visible) {
     }
     w->wanted = visible != 0;
     if (!visible) {
-        SDL_HideWindow(w->sdl);
+        if (IsWaylandPopup(*w)) {
+            SdlWaylandHideChild(w->wayland);
+        } else {
+            SDL_HideWindow(w->sdl);
+        }
         return;
     }
     // A frame may be shown before it is given its size: the player would
@@ -306,6 +333,14 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     }
     // The window manager may place it elsewhere; the layer does not rely on it.
     SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
+    w->x = x;
+    w->y = y;
+    if (IsWaylandPopup(*w)) {
+        if (w->wanted && width > 0 && height > 0) {
+            RevealWaylandPopup(*w);
+        }
+        return;
+    }
     if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
         Reveal(*w);
     }
@@ -316,8 +351,8 @@ void MoveWindow(int id, int x, int y, int width, int height) {
 // does), but never from another program.
 void RaiseWindow(int id) {
     Window* w = Find(id);
-    if (!w) {
-        return;
+    if (!w || IsWaylandPopup(*w)) {
+        return; // a part of its owner's surface, always above it
     }
     SDL_RaiseWindow(w->sdl);
     if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
@@ -328,6 +363,9 @@ void RaiseWindow(int id) {
 void SetOwner(int id, int owner) {
     Window* w = Find(id);
     Window* o = Find(owner);
+    if (w) {
+        w->owner = owner;
+    }
     if (w && o && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_POPUP_MENU)) {
         SDL_SetWindowModalFor(w->sdl, o->sdl); // where the window system can say so
     }

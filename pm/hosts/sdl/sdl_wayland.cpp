@@ -37,6 +37,7 @@ wl_display* display = nullptr;
 wl_event_queue* queue = nullptr;
 wl_registry* registry = nullptr;
 wl_shm* shm = nullptr;
+wl_subcompositor* subcompositor = nullptr;
 std::vector<std::unique_ptr<Output>> outputs;
 
 void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
@@ -53,6 +54,9 @@ const wl_output_listener outputListener{OutputGeometry, OutputMode, OutputDone,
 void Global(void*, wl_registry* r, uint32_t name, const char* interface, uint32_t version) {
     if (std::strcmp(interface, wl_shm_interface.name) == 0 && !shm) {
         shm = static_cast<wl_shm*>(wl_registry_bind(r, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && !subcompositor) {
+        subcompositor = static_cast<wl_subcompositor*>(
+            wl_registry_bind(r, name, &wl_subcompositor_interface, 1));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
         auto o = std::make_unique<Output>(Output{name, nullptr});
         o->output = static_cast<wl_output*>(wl_registry_bind(r, name, &wl_output_interface, 2));
@@ -147,6 +151,9 @@ struct SdlWaylandWindow {
     wl_surface* surface = nullptr;
     int scale = 0;             // the buffer scale set on the surface
     int width = 0, height = 0; // the buffers' size in surface units
+    // A pull-down: a part of its owner's surface, shown only while mapped.
+    wl_subsurface* child = nullptr;
+    bool mapped = true;
     std::vector<std::unique_ptr<SdlWaylandBuffer>> buffers;
 };
 
@@ -213,8 +220,8 @@ bool SdlWaylandStart(std::string* failure) {
         SdlWaylandStop();
         return false;
     }
-    if (!shm) {
-        *failure = "the compositor offers no shared-memory buffers (wl_shm)";
+    if (!shm || !subcompositor) {
+        *failure = "the compositor offers no shared-memory buffers or subsurfaces";
         SdlWaylandStop();
         return false;
     }
@@ -229,6 +236,10 @@ void SdlWaylandStop() {
     if (shm) {
         wl_shm_destroy(shm);
         shm = nullptr;
+    }
+    if (subcompositor) {
+        wl_subcompositor_destroy(subcompositor);
+        subcompositor = nullptr;
     }
     if (registry) {
         wl_registry_destroy(registry);
@@ -258,13 +269,45 @@ SdlWaylandWindow* SdlWaylandAttach(SDL_Window* sdl) {
 }
 
 void SdlWaylandDetach(SdlWaylandWindow* w) {
+    if (w && w->child) {
+        wl_subsurface_destroy(w->child);
+    }
     delete w;
+}
+
+void SdlWaylandShowChild(SdlWaylandWindow* w, SdlWaylandWindow* owner, int x, int y) {
+    if (!w->child) {
+        w->child = wl_subcompositor_get_subsurface(subcompositor, w->surface, owner->surface);
+        wl_subsurface_set_desync(w->child);
+        w->mapped = false;
+    }
+    // Takes effect with the owner's next commit: commit it now.
+    wl_subsurface_set_position(w->child, x, y);
+    wl_surface_commit(owner->surface);
+    if (!w->mapped) {
+        w->mapped = true;
+        for (auto& b : w->buffers) {
+            b->whole = true;
+        }
+    }
+}
+
+void SdlWaylandHideChild(SdlWaylandWindow* w) {
+    if (w->child && w->mapped) {
+        w->mapped = false;
+        wl_surface_attach(w->surface, nullptr, 0, 0);
+        wl_surface_commit(w->surface);
+        wl_display_flush(display);
+    }
 }
 
 bool SdlWaylandPresent(SdlWaylandWindow* w, const uint32_t* pixels, int width, int height,
                        const PixelRect* rects, int count) {
     if (!Dispatch()) {
         return false;
+    }
+    if (!w->mapped) {
+        return true; // drawn whole once it is shown
     }
     // The compositor may have given the window another size than the frame's.
     int areaWidth = 0, areaHeight = 0;
