@@ -33,6 +33,10 @@ struct Output {
     int scale = 1;
 };
 
+// A hidden window of SDL's, kept while we run: SDL shares its connection
+// only through a window, and its Wayland driver loads EGL anew (about 10 ms)
+// each time its last window goes.
+SDL_Window* probe = nullptr;
 wl_display* display = nullptr;
 wl_event_queue* queue = nullptr;
 wl_registry* registry = nullptr;
@@ -194,19 +198,15 @@ bool Dispatch() {
 } // namespace
 
 bool SdlWaylandStart(std::string* failure) {
-    // SDL shares its connection only through a window's system info.
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!probe || !SDL_GetWindowWMInfo(probe, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
         *failure = std::string("no Wayland surface: ") + SDL_GetError();
-        if (probe) {
-            SDL_DestroyWindow(probe);
-        }
+        SdlWaylandStop();
         return false;
     }
     display = info.info.wl.display;
-    SDL_DestroyWindow(probe);
     queue = wl_display_create_queue(display);
     auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
@@ -248,6 +248,10 @@ void SdlWaylandStop() {
     if (queue) {
         wl_event_queue_destroy(queue);
         queue = nullptr;
+    }
+    if (probe) {
+        SDL_DestroyWindow(probe);
+        probe = nullptr;
     }
     display = nullptr;
 }
