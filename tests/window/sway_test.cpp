@@ -22,6 +22,17 @@ constexpr uint32_t DesktopColour = 0x808080;
 constexpr int Border = 1, FrameWidth = 162, FrameHeight = 442;
 constexpr int Columns = 8, Rows = 20;
 
+// The game's environment under sway, with the sanitizers' settings where
+// its user can read them.
+std::vector<std::string> GameEnv(SwaySession& sway, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env{
+        "LSAN_OPTIONS=suppressions=" + CopyForUser(sway, WAYLAND_LSAN_SUPPRESSIONS) +
+            ":print_suppressions=0",
+        "ASAN_OPTIONS=fast_unwind_on_malloc=0"};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return sway.ClientEnv(env);
+}
+
 class SwayGame : public ::testing::Test {
   protected:
     // Sway at this scale, the game started in an empty folder of its user's.
@@ -31,7 +42,7 @@ class SwayGame : public ::testing::Test {
         ASSERT_FALSE(game.empty());
         const std::string cwd = sway.UserFolder("game");
         ASSERT_FALSE(cwd.empty());
-        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.ClientEnv()));
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway)));
         window = WaitForFrame(floating);
         ASSERT_TRUE(window.found) << this->game.Stderr();
     }
@@ -220,7 +231,7 @@ TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
         SCOPED_TRACE(c.name);
         const std::string cwd = sway.UserFolder(std::string("game-") + std::to_string(&c - cases));
         ASSERT_FALSE(cwd.empty());
-        std::vector<std::string> env = sway.ClientEnv({"DISPLAY=" + x.Display()});
+        std::vector<std::string> env = GameEnv(sway, {"DISPLAY=" + x.Display()});
         env.insert(env.end(), c.env.begin(), c.env.end());
         Child program;
         ASSERT_TRUE(sway.StartAsUser(program, {game}, cwd, env));
