@@ -160,6 +160,13 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
     // it before the key comes.
     ASSERT_TRUE(sway.Run({"wtype", "-s", "300", "-k", "Left"}));
     EXPECT_TRUE(Eventually([&] { return PieceColumn(window) == column - 1; }));
+    // And it stays there, where it was erased: every buffer that the game
+    // draws into has caught up, not only the one last shown.
+    for (int i = 0; i < 4; ++i) {
+        usleep(30000);
+        shot = sway.Shoot();
+        EXPECT_EQ(PieceColumn(window), column - 1) << "look " << i;
+    }
 
     // F10 and Down open the Game pull-down under the menu bar, wider than the
     // frame. wtype's keyboard is the seat's only one: while it is gone the
