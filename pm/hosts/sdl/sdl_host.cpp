@@ -52,6 +52,9 @@ char typed[PmKeyCount]
 std::string failure;
 int nextId = 1;
 bool presentedOnce = false; // some window has been put on the screen
+// Looking for controllers takes a few milliseconds: done once the first
+// frame is on the screen, where it no longer holds up the window.
+bool gamepadsWaiting = false;
 int scale = 1;
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
 // SDL's connection to the X server: the wait sleeps on it, and a look for
@@ -168,9 +171,7 @@ int Start() {
         SDL_Quit();
         return 0;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        SdlGamepadStart();
-    }
+    gamepadsWaiting = true;
     SdlX11Open();
     ChooseScale();
     focusCheckAt = UINT32_MAX;
@@ -657,7 +658,18 @@ int PollEvent(PmHostEvent* event) {
     return NextEvent(X11HasInput(), event);
 }
 
+void StartGamepads() {
+    if (gamepadsWaiting && presentedOnce) {
+        gamepadsWaiting = false;
+        // SDL announces the controllers already plugged in as added devices.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            SdlGamepadStart();
+        }
+    }
+}
+
 int WaitEvent(uint32_t deadline, PmHostEvent* event) {
+    StartGamepads();
     for (;;) {
         if (NextEvent(true, event)) {
             return 1;
