@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,7 +24,11 @@ struct Window {
     ::Window x11 = 0;  // its X window, on X11
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
-    bool wanted = false; // shown by the layer; on screen once it has an area
+    bool wanted = false;                 // shown by the layer; on screen once it has an area
+    SdlWaylandWindow* wayland = nullptr; // how it is presented, on Wayland
+    int x = 0, y = 0;                    // where the layer put it
+    int owner = 0;                       // the window it belongs to
+    bool presentFailed = false;          // said once on stderr
 };
 
 // The layer's smallest screen: a dense screen is scaled only as far as this
@@ -46,6 +51,10 @@ char typed[PmKeyCount]
           [sizeof(PmHostEvent::text)]; // what each key's last press typed, for its release
 std::string failure;
 int nextId = 1;
+bool presentedOnce = false; // some window has been put on the screen
+// Looking for controllers takes a few milliseconds: done once the first
+// frame is on the screen, where it no longer holds up the window.
+bool gamepadsWaiting = false;
 int scale = 1;
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
 // SDL's connection to the X server: the wait sleeps on it, and a look for
@@ -81,6 +90,16 @@ bool IsOneOf(const char* name, const char* a, const char* b) {
 
 void ChooseScale() {
     SDL_DisplayMode mode{};
+    if (SdlWaylandActive()) {
+        // Window sizes are the compositor's units; the buffers take the
+        // output's scale.
+        scale = 1;
+        screenDpi = BaseDpi;
+        SDL_GetDesktopDisplayMode(0, &mode);
+        screenWidth = std::max(mode.w, MinimumWidth);
+        screenHeight = std::max(mode.h, MinimumHeight);
+        return;
+    }
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         mode.w = MinimumWidth;
         mode.h = MinimumHeight;
@@ -96,6 +115,38 @@ void ChooseScale() {
     screenHeight = mode.h / scale;
 }
 
+bool IsSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+// Wayland where the session has it, X11 otherwise; a driver that the user
+// names in SDL_VIDEODRIVER is taken as it is.
+bool StartVideo() {
+    if (!IsSet("SDL_VIDEODRIVER") && IsSet("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        std::string why;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+        } else if (!SdlWaylandStart(&why)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        } else {
+            return true;
+        }
+        std::fprintf(stderr, "Wayland cannot start (%s): using X11\n", why.c_str());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        failure = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0 && !SdlWaylandStart(&failure)) {
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
 int Start() {
     failure.clear();
     // A plain window surface: SDL's default goes through OpenGL, which on a
@@ -109,8 +160,7 @@ int Start() {
     // keyboard: the click that brings the game to the front must still open
     // the menu it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        failure = std::string("no display: ") + SDL_GetError();
+    if (!StartVideo()) {
         return 0;
     }
     // Without DISPLAY or WAYLAND_DISPLAY SDL falls back to drivers that show
@@ -121,14 +171,13 @@ int Start() {
         SDL_Quit();
         return 0;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        SdlGamepadStart();
-    }
+    gamepadsWaiting = true;
     SdlX11Open();
     ChooseScale();
     focusCheckAt = UINT32_MAX;
     readAgainAt = UINT32_MAX;
     focusLost = false;
+    presentedOnce = false;
     return 1;
 }
 
@@ -138,9 +187,11 @@ const char* Failure() {
 
 void Stop() {
     for (auto& w : windows) {
+        SdlWaylandDetach(w->wayland);
         SDL_DestroyWindow(w->sdl);
     }
     windows.clear();
+    SdlWaylandStop();
     x11 = nullptr;
     x11Fd = -1;
     SdlGamepadStop();
@@ -176,6 +227,9 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
             x11Fd = ConnectionNumber(x11);
         }
     }
+    windows.back()->wayland = SdlWaylandAttach(sdl);
+    windows.back()->x = x;
+    windows.back()->y = y;
     return windows.back()->id;
 }
 
@@ -183,6 +237,7 @@ void DestroyWindow(int id) {
     auto it =
         std::find_if(windows.begin(), windows.end(), [id](const auto& w) { return w->id == id; });
     if (it != windows.end()) {
+        SdlWaylandDetach((*it)->wayland);
         SDL_DestroyWindow((*it)->sdl);
         windows.erase(it);
     }
@@ -208,7 +263,26 @@ bool KeyboardIsOurs() {
                        [focus](const auto& w) { return w->x11 == focus; });
 }
 
+void PresentAll(Window& w);
+
+// On Wayland a pull-down is shown as a part of its owner's surface.
+bool IsWaylandPopup(const Window& w) {
+    return w.wayland && IsPopup(w);
+}
+
+void RevealWaylandPopup(Window& w) {
+    const Window* o = Find(w.owner);
+    if (o && o->wayland) {
+        SdlWaylandShowChild(w.wayland, o->wayland, w.x - o->x, w.y - o->y);
+        PresentAll(w);
+    }
+}
+
 void Reveal(Window& w) {
+    if (IsWaylandPopup(w)) {
+        RevealWaylandPopup(w);
+        return;
+    }
     // Without a window manager SDL gives every window that it shows the
     // keyboard, and the keyboard goes nowhere when that window goes. A
     // pull-down must leave it where it is.
@@ -231,7 +305,11 @@ void ShowWindow(int id, int visible) {
     }
     w->wanted = visible != 0;
     if (!visible) {
-        SDL_HideWindow(w->sdl);
+        if (IsWaylandPopup(*w)) {
+            SdlWaylandHideChild(w->wayland);
+        } else {
+            SDL_HideWindow(w->sdl);
+        }
         return;
     }
     // A frame may be shown before it is given its size: the player would
@@ -256,6 +334,14 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     }
     // The window manager may place it elsewhere; the layer does not rely on it.
     SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
+    w->x = x;
+    w->y = y;
+    if (IsWaylandPopup(*w)) {
+        if (w->wanted && width > 0 && height > 0) {
+            RevealWaylandPopup(*w);
+        }
+        return;
+    }
     if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
         Reveal(*w);
     }
@@ -266,8 +352,8 @@ void MoveWindow(int id, int x, int y, int width, int height) {
 // does), but never from another program.
 void RaiseWindow(int id) {
     Window* w = Find(id);
-    if (!w) {
-        return;
+    if (!w || IsWaylandPopup(*w)) {
+        return; // a part of its owner's surface, always above it
     }
     SDL_RaiseWindow(w->sdl);
     if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
@@ -278,6 +364,9 @@ void RaiseWindow(int id) {
 void SetOwner(int id, int owner) {
     Window* w = Find(id);
     Window* o = Find(owner);
+    if (w) {
+        w->owner = owner;
+    }
     if (w && o && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_POPUP_MENU)) {
         SDL_SetWindowModalFor(w->sdl, o->sdl); // where the window system can say so
     }
@@ -352,13 +441,36 @@ void CopyRect(const Window& w, SDL_Surface* target, const PixelRect& r) {
     }
 }
 
+// A window that cannot be shown is said on stderr, once; at start-up,
+// before anything was ever on the screen, it ends the program as having no
+// display does.
+void PresentFailed(Window& w) {
+    if (!presentedOnce) {
+        std::fprintf(stderr, "cannot show a window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    if (!w.presentFailed) {
+        std::fprintf(stderr, "cannot show a window: %s\n", SDL_GetError());
+        w.presentFailed = true;
+    }
+}
+
 void Present(int id, const PixelRect* rects, int count) {
     Window* w = Find(id);
     if (!w || count <= 0) {
         return;
     }
+    if (w->wayland) {
+        if (!SdlWaylandPresent(w->wayland, w->pixels.data(), w->width, w->height, rects, count)) {
+            PresentFailed(*w);
+            return;
+        }
+        presentedOnce = true;
+        return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
     if (!target) {
+        PresentFailed(*w);
         return;
     }
     std::vector<SDL_Rect> shown;
@@ -375,7 +487,11 @@ void Present(int id, const PixelRect* rects, int count) {
     }
     // Returns once the window system has the pixels.
     if (!shown.empty()) {
-        SDL_UpdateWindowSurfaceRects(w->sdl, shown.data(), (int)shown.size());
+        if (SDL_UpdateWindowSurfaceRects(w->sdl, shown.data(), (int)shown.size()) != 0) {
+            PresentFailed(*w);
+            return;
+        }
+        presentedOnce = true;
     }
 }
 
@@ -459,6 +575,11 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                 case SDL_WINDOWEVENT_EXPOSED:
                     PresentAll(*w);
                     return 0;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (w->wayland) {
+                        PresentAll(*w); // the compositor chose another size
+                    }
+                    return 0;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focusCheckAt = SDL_GetTicks() + FocusSettleMs;
                     return 0;
@@ -537,7 +658,18 @@ int PollEvent(PmHostEvent* event) {
     return NextEvent(X11HasInput(), event);
 }
 
+void StartGamepads() {
+    if (gamepadsWaiting && presentedOnce) {
+        gamepadsWaiting = false;
+        // SDL announces the controllers already plugged in as added devices.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            SdlGamepadStart();
+        }
+    }
+}
+
 int WaitEvent(uint32_t deadline, PmHostEvent* event) {
+    StartGamepads();
     for (;;) {
         if (NextEvent(true, event)) {
             return 1;

@@ -1,0 +1,273 @@
+// The trilith program on Wayland: under a private sway with its headless
+// back-end, looked at with grim, typed at with wtype, closed with swaymsg;
+// and the host's choice between Wayland and X11.
+#include "tests/window/sway_session.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int StartMs = 10000;
+constexpr uint32_t PaleGrey = 0xCCCCCC;
+// What the window shows where the compositor gives it more room than the frame.
+constexpr uint32_t DesktopColour = 0x808080;
+// The Easy frame: a 160 x 420 client under a 20-pixel menu bar, in a 1-pixel border.
+constexpr int Border = 1, FrameWidth = 162, FrameHeight = 442;
+constexpr int Columns = 8, Rows = 20;
+
+// The game's environment under sway, with the sanitizers' settings where
+// its user can read them.
+std::vector<std::string> GameEnv(SwaySession& sway, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env{
+        "LSAN_OPTIONS=suppressions=" + CopyForUser(sway, WAYLAND_LSAN_SUPPRESSIONS) +
+            ":print_suppressions=0",
+        "ASAN_OPTIONS=fast_unwind_on_malloc=0"};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return sway.ClientEnv(env);
+}
+
+class SwayGame : public ::testing::Test {
+  protected:
+    // Sway at this scale, the game started in an empty folder of its user's.
+    void StartGame(int scale, bool floating) {
+        ASSERT_TRUE(sway.Start(1280, 1024, scale, floating));
+        const std::string game = CopyForUser(sway, TRILITH_PATH);
+        ASSERT_FALSE(game.empty());
+        const std::string cwd = sway.UserFolder("game");
+        ASSERT_FALSE(cwd.empty());
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway)));
+        window = WaitForFrame(floating);
+        ASSERT_TRUE(window.found) << this->game.Stderr();
+    }
+
+    // The window once sway shows it with the well drawn in it, and in the
+    // same place before and after the screenshot (sway may still move it).
+    SwayWindow WaitForFrame(bool floating) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartMs);
+        do {
+            const SwayWindow w = sway.Find("trilith");
+            if (w.found && w.width > 1 && w.floating == floating) {
+                shot = sway.Shoot();
+                const SwayWindow again = sway.Find("trilith");
+                if (shot.width > 0 && Same(w, again) && CellIsEmpty(w, 0, Rows - 8)) {
+                    return w;
+                }
+            }
+            usleep(50000);
+        } while (std::chrono::steady_clock::now() < end);
+        return SwayWindow{};
+    }
+    static bool Same(const SwayWindow& a, const SwayWindow& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    }
+
+    // Takes screenshots until done() says yes, for a second at most.
+    template <typename Done>
+    bool Eventually(Done done) {
+        for (int i = 0; i < 20; ++i) {
+            shot = sway.Shoot();
+            if (done()) {
+                return true;
+            }
+            usleep(50000);
+        }
+        return false;
+    }
+    // Keeps the last screenshot for people to look at.
+    void Picture(const std::string& name) {
+        std::filesystem::create_directories(TRILITH_PICTURES);
+        std::filesystem::copy_file(sway.Folder() + "/shot.png",
+                                   std::string(TRILITH_PICTURES) + "/" + name + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // The screen pixel at the centre of layer pixel (x, y) of the frame.
+    uint32_t At(const SwayWindow& w, int x, int y) const {
+        const int s = sway.Scale();
+        return shot.At((w.x + x) * s + s / 2, (w.y + y) * s + s / 2);
+    }
+    bool CellIsEmpty(const SwayWindow& w, int column, int row) const {
+        return Cell(w, column, row) == PaleGrey;
+    }
+    // Well cell (column, row), row 0 at the bottom.
+    uint32_t Cell(const SwayWindow& w, int column, int row) const {
+        return At(w, Border + 20 * column + 10, FrameHeight - Border - 1 - (20 * row + 10));
+    }
+    // The column that the falling piece is in, high in the well; -1 for none.
+    int PieceColumn(const SwayWindow& w) const {
+        for (int column = 0; column < Columns; ++column) {
+            for (int row = Rows / 2; row < Rows; ++row) {
+                if (!CellIsEmpty(w, column, row)) {
+                    return column;
+                }
+            }
+        }
+        return -1;
+    }
+
+    SwaySession sway;
+    Child game;
+    SwayWindow window;
+    Screenshot shot;
+};
+
+class SwayScale : public SwayGame, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
+    const int scale = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartGame(scale, true));
+    // Floating, the window is the frame's own size in the output's units.
+    EXPECT_EQ(window.width, FrameWidth);
+    EXPECT_EQ(window.height, FrameHeight);
+    for (int row = 0; row < Rows; row += 4) {
+        EXPECT_EQ(Cell(window, 0, row), PaleGrey) << "row " << row;
+    }
+    // Each layer pixel is a scale x scale block of one colour on the screen,
+    // which a buffer of the wrong scale, smoothed by the compositor, is not.
+    int mixed = 0;
+    for (int y = 0; y < FrameHeight; ++y) {
+        for (int x = 0; x < FrameWidth; ++x) {
+            const int sx = (window.x + x) * scale, sy = (window.y + y) * scale;
+            for (int dy = 0; dy < scale; ++dy) {
+                for (int dx = 0; dx < scale; ++dx) {
+                    mixed += shot.At(sx + dx, sy + dy) != shot.At(sx, sy);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mixed, 0);
+    // The frame has both light and dark: the menu bar's text is drawn too.
+    int dark = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+        for (int y = Border; y < Border + 20; ++y) {
+            dark += At(window, x, y) == 0x000000;
+        }
+    }
+    EXPECT_GT(dark, 10);
+    Picture("sway-floating-scale" + std::to_string(scale));
+
+    // A key acts: the piece moves one column to the left.
+    const int column = PieceColumn(window);
+    ASSERT_EQ(column, Columns / 2);
+    // wtype brings the seat's only keyboard: give the game a moment to take
+    // it before the key comes.
+    ASSERT_TRUE(sway.Run({"wtype", "-s", "300", "-k", "Left"}));
+    EXPECT_TRUE(Eventually([&] { return PieceColumn(window) == column - 1; }));
+    // And it stays there, where it was erased: every buffer that the game
+    // draws into has caught up, not only the one last shown.
+    for (int i = 0; i < 4; ++i) {
+        usleep(30000);
+        shot = sway.Shoot();
+        EXPECT_EQ(PieceColumn(window), column - 1) << "look " << i;
+    }
+
+    // F10 and Down open the Game pull-down under the menu bar, wider than the
+    // frame. wtype's keyboard is the seat's only one: while it is gone the
+    // game has no keyboard and closes its menus, so it stays until we look.
+    Child keys;
+    ASSERT_TRUE(sway.StartAsUser(
+        keys, {"wtype", "-s", "300", "-k", "F10", "-s", "100", "-k", "Down", "-s", "5000"},
+        sway.Folder(), sway.ClientEnv()));
+    EXPECT_TRUE(Eventually([&] { return At(window, FrameWidth + 10, 100) == PaleGrey; }));
+    Picture("sway-pull-down-scale" + std::to_string(scale));
+    keys.Kill();
+
+    // The compositor's close request ends the program normally.
+    ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
+    EXPECT_EQ(game.Wait(5000), 0) << game.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, SwayScale, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(2, false));
+    ASSERT_GT(window.width, FrameWidth);
+    ASSERT_GT(window.height, FrameHeight);
+    // The frame at its own size in the top left corner...
+    EXPECT_EQ(Cell(window, 0, Rows / 2), PaleGrey);
+    // ...and everything else the desktop's colour, nothing left unpainted,
+    // once the window has taken the size that sway gives it.
+    auto outsideWrong = [&] {
+        int wrong = 0;
+        for (int y = 0; y < window.height; y += 3) {
+            for (int x = 0; x < window.width; x += 3) {
+                if (x >= FrameWidth || y >= FrameHeight) {
+                    wrong += At(window, x, y) != DesktopColour;
+                }
+            }
+        }
+        return wrong;
+    };
+    EXPECT_TRUE(Eventually([&] { return outsideWrong() == 0; })) << outsideWrong();
+    Picture("sway-tiled-scale2");
+}
+
+} // namespace
+
+// Which window system the game takes, with a compositor and an X server both
+// there: Wayland when WAYLAND_DISPLAY names one, X11 when it names none that
+// answers (said once on stderr), whatever SDL_VIDEODRIVER says when it is set.
+TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
+    SwaySession sway;
+    ASSERT_TRUE(sway.Start(1280, 1024, 1, true));
+    XSession x;
+    ASSERT_TRUE(x.Start(1280, 1024));
+    const std::string game = CopyForUser(sway, TRILITH_PATH);
+    ASSERT_FALSE(game.empty());
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        bool onWayland, onX11;
+        int fallbackLines; // how often stderr says that Wayland did not start
+    };
+    const Case cases[] = {
+        {"both there", {}, true, false, 0},
+        {"the user names X11", {"SDL_VIDEODRIVER=x11"}, false, true, 0},
+        {"no compositor answers", {"WAYLAND_DISPLAY=wayland-none"}, false, true, 1},
+        {"no WAYLAND_DISPLAY", {"WAYLAND_DISPLAY="}, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cwd = sway.UserFolder(std::string("game-") + std::to_string(&c - cases));
+        ASSERT_FALSE(cwd.empty());
+        std::vector<std::string> env = GameEnv(sway, {"DISPLAY=" + x.Display()});
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        Child program;
+        ASSERT_TRUE(sway.StartAsUser(program, {game}, cwd, env));
+        bool onWayland = false, onX11 = false;
+        for (int i = 0; i < 100 && !onWayland && !onX11; ++i) {
+            onWayland = sway.Find("trilith").found;
+            onX11 = x.FindNamed("Trilith").viewable;
+            usleep(50000);
+        }
+        EXPECT_EQ(onWayland, c.onWayland);
+        EXPECT_EQ(onX11, c.onX11);
+        const std::string said = program.Stderr();
+        program.Kill();
+        int lines = 0;
+        for (size_t at = said.find("Wayland cannot start"); at != said.npos;
+             at = said.find("Wayland cannot start", at + 1)) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.fallbackLines) << said;
+    }
+}
+
+// With neither window system there the game says why and ends at once.
+TEST(HostChoice, NoWindowSystemAnswersEndsWithTheReasons) {
+    Child program;
+    ASSERT_TRUE(program.Start({TRILITH_PATH},
+                              {"WAYLAND_DISPLAY=wayland-none", "DISPLAY=", "SDL_VIDEODRIVER="}));
+    EXPECT_EQ(program.Wait(5000), 1);
+    const std::string said = program.Stderr();
+    EXPECT_NE(said.find("Wayland cannot start"), said.npos) << said;
+    EXPECT_NE(said.find("Trilith: cannot open a window: no display"), said.npos) << said;
+}
