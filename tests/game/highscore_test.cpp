@@ -231,6 +231,32 @@ TEST_F(HighScores, ALongNameIsCutToTheEntryFieldAndStaysInsideItsField) {
     EXPECT_EQ(Run(), 0);
 }
 
+// A key pressed with a modifier held, as a keyboard sends it.
+void Chord(PmHostKey modifier, PmHostKey key) {
+    HeadlessKey(HeadlessNow(), modifier, PmEventKeyDown);
+    Press(key);
+    HeadlessKey(HeadlessNow(), modifier, PmEventKeyUp);
+}
+
+// The clipboard in the name field: a name pasted in (the euro sign is not in
+// the code page), a character typed after it, and the whole name copied out.
+TEST_F(HighScores, ANamePastedIntoTheNameFieldIsStoredAndCopiesOut) {
+    Then(EndWithADrop);
+    When(NameDialogOpen, [] {
+        HeadlessSetClipboard("Zo\xC3\xAB \xE2\x82\xAC");
+        Chord(PmKeyLeftShift, PmKeyInsert);
+        Type("!");
+        Chord(PmKeyLeftCtrl, PmKeyC);
+        Press(PmKeyReturn);
+    });
+    When(TableOpen, [] {
+        EXPECT_EQ(StoredName(0, 0), "Zo\x89 !");
+        EXPECT_EQ(HeadlessClipboard(), "Zo\xC3\xAB !");
+        Press(PmKeyReturn);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(HighScores, NamesAreKeptInCodePage437AndShownAsTyped) {
     struct Case {
         std::vector<const char*> keys; // typed one by one, as a keyboard does

@@ -400,6 +400,12 @@ TEST_F(DialogTest, ClipboardKeysCopyCutAndPasteTheFieldsText) {
              Chord(t.T(120), PmKeyLeftCtrl, PmKeyC);
          },
          "Ann", "Ann"},
+        {"characters of three UTF-8 bytes copy whole", "old",
+         [](DialogTest& t) {
+             HeadlessType(t.T(100), "\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93"); // light to dark shade
+             Chord(t.T(120), PmKeyLeftCtrl, PmKeyC);
+         },
+         "\xB0\xB1\xB2", "\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93"},
         {"an empty field copies nothing", "old",
          [](DialogTest& t) { Chord(t.T(120), PmKeyLeftCtrl, PmKeyInsert); }, "", "old"},
         {"Shift+Delete cuts, and typing starts again", "old",

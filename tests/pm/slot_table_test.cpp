@@ -29,6 +29,7 @@ TEST(SlotTable, AHandleFindsOnlyItsOwnObject) {
     // Another tag, a slot never made, and no handle find nothing.
     EXPECT_EQ(table.Find((reused & 0x0FFFFFFF) | 0x60000000), nullptr);
     EXPECT_EQ(table.Find(Tag | 0x0001FFFF), nullptr);
+    EXPECT_EQ(table.Find(Tag | 0x00010002), nullptr); // just past the two slots made
     EXPECT_EQ(table.Find(NULLHANDLE), nullptr);
 }
 

@@ -50,6 +50,7 @@ TEST(TextLayout, PlacesOneLine) {
         {"mnemonic", "~New", box, DT_MNEMONIC, "New", 0, 100, 90, 4},
         {"mnemonic inside", "E~xit", box, DT_MNEMONIC | DT_CENTER, "Exit", 1, 130, 90, 5},
         {"only the first", "a~b~c", box, DT_MNEMONIC, "ab~c", 1, 100, 90, 5},
+        {"only the first, at the start", "~a~b", box, DT_MNEMONIC, "a~b", 0, 100, 90, 4},
         {"trailing tilde shown", "ab~", box, DT_MNEMONIC, "ab~", -1, 100, 90, 3},
         {"tilde without the flag", "~New", box, DT_LEFT, "~New", -1, 100, 90, 4},
         {"mnemonic before the break", "~one two three", box, DT_MNEMONIC | DT_WORDBREAK, "one two",
