@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr LHANDLE Tag = 0x50000000;
@@ -47,6 +49,19 @@ TEST(SlotTable, CountsOutliveFreeAll) {
     const LHANDLE after = table.Take();
     EXPECT_NE(after, before);
     EXPECT_EQ(table.Find(before), nullptr);
+}
+
+// ForEach gives every slot in use, with its live handle, and no free one.
+TEST(SlotTable, ForEachVisitsEverySlotInUse) {
+    PmSlotTable<int> table(Tag);
+    const LHANDLE handles[] = {table.Take(), table.Take(), table.Take(), table.Take()};
+    table.Free(handles[1]);
+    std::vector<LHANDLE> seen;
+    table.ForEach([&](LHANDLE handle, int& object) {
+        EXPECT_EQ(&object, table.Find(handle));
+        seen.push_back(handle);
+    });
+    EXPECT_EQ(seen, (std::vector<LHANDLE>{handles[0], handles[2], handles[3]}));
 }
 
 // Twelve bits of count: a slot's handle comes back after 4096 uses, and not before.
