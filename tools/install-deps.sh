@@ -10,6 +10,8 @@ packages=(cmake g++ make pkg-config git
           python3 # bench/game-idle writes its profiles with it
           # the window tests: an X server, input, screenshots, keyboard layouts
           xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick
+          # the window tests under the window managers that players use
+          openbox fluxbox icewm i3-wm
           # the installed game: validators, the manual page, the Debian package
           desktop-file-utils appstream groff-base dpkg-dev)
 if [ "${1:-}" = "--ci" ]; then

@@ -205,7 +205,8 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
     frame = x.FindNamed(Title);
     ASSERT_NO_FATAL_FAILURE(Focus());
     ASSERT_TRUE(x.Run("xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift"));
-    ASSERT_TRUE(x.Run("xdotool keydown Alt_L key h keyup Alt_L"));
+    // k: no item of the bar underlines it, so Alt+K opens no pull-down.
+    ASSERT_TRUE(x.Run("xdotool keydown Alt_L key k keyup Alt_L"));
     ASSERT_TRUE(x.Run("xdotool key y")); // where a US keyboard has Z
     std::vector<Char> downs, typed;
     ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
@@ -217,7 +218,7 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
     ASSERT_EQ(typed.size(), 3u);
     EXPECT_EQ(typed[0].ch, (unsigned)'@');
     EXPECT_EQ(typed[0].flags & KcAlt, 0u);
-    EXPECT_EQ(typed[1].ch, (unsigned)'h');
+    EXPECT_EQ(typed[1].ch, (unsigned)'k');
     EXPECT_NE(typed[1].flags & KcAlt, 0u);
     EXPECT_EQ(typed[2].ch, (unsigned)'y');
 }

@@ -5,11 +5,9 @@
 #include "pm/hosts/sdl/sdl_host.h"
 #include "pm/hosts/sdl/sdl.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,10 +18,15 @@ namespace {
 struct Window {
     int id;
     SDL_Window* sdl;
-    ::Window x11 = 0;  // its X window, on X11
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
-    bool wanted = false; // shown by the layer; on screen once it has an area
+    bool decorated = false;
+    int owner = 0; // pull-downs: the frame that they belong to
+    // Where the layer wants the content, in screen pixels, as if the frame
+    // round it were the layer's own.
+    int x = 0, y = 0;
+    bool wanted = false;            // shown by the layer; on screen once it has an area
+    bool focusWhenViewable = false; // given the keyboard before its frame was mapped
 };
 
 // The layer's smallest screen: a dense screen is scaled only as far as this
@@ -48,10 +51,6 @@ std::string failure;
 int nextId = 1;
 int scale = 1;
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
-// SDL's connection to the X server: the wait sleeps on it, and a look for
-// input between waits reads from SDL only when it has something.
-Display* x11 = nullptr;
-int x11Fd = -1;
 uint32_t focusCheckAt = UINT32_MAX;
 uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
@@ -87,8 +86,7 @@ void ChooseScale() {
     }
     const int dpi = SdlDesktopDpi();
     screenDpi = dpi > 0 ? dpi : BaseDpi;
-    // 96 dpi is 1, 192 is 2; a little below a step still counts as that step.
-    scale = std::max(1, (screenDpi + BaseDpi / 24) / BaseDpi);
+    scale = SdlScaleForDpi(screenDpi);
     while (scale > 1 && (mode.w / scale < MinimumWidth || mode.h / scale < MinimumHeight)) {
         --scale;
     }
@@ -141,8 +139,6 @@ void Stop() {
         SDL_DestroyWindow(w->sdl);
     }
     windows.clear();
-    x11 = nullptr;
-    x11Fd = -1;
     SdlGamepadStop();
     SdlToneStop();
     SdlX11Close();
@@ -164,18 +160,15 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return 0;
     }
-    auto w = std::make_unique<Window>(Window{nextId++, sdl, 0, width, height, {}});
+    auto w = std::make_unique<Window>(Window{nextId++, sdl, width, height, {}});
     w->pixels.assign((size_t)width * height, 0);
-    windows.push_back(std::move(w));
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        windows.back()->x11 = info.info.x11.window;
-        if (x11Fd < 0) {
-            x11 = info.info.x11.display;
-            x11Fd = ConnectionNumber(x11);
-        }
+    w->decorated = decorated != PmFrameNone;
+    w->x = x * scale;
+    w->y = y * scale;
+    if (w->decorated) {
+        SdlX11SetControls(sdl, decorated == PmFrameClosable);
     }
+    windows.push_back(std::move(w));
     return windows.back()->id;
 }
 
@@ -195,33 +188,76 @@ bool IsPopup(const Window& w) {
 // Whether the keyboard is ours to move: with one of our windows, or with no
 // window at all (where it goes when the window that had it is gone).
 bool KeyboardIsOurs() {
-    if (!x11) {
-        return true;
+    std::vector<SDL_Window*> ours;
+    for (const auto& w : windows) {
+        ours.push_back(w->sdl);
     }
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(x11, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(x11)) {
-        return true;
+    return SdlX11HasKeyboard(ours.data(), (int)ours.size());
+}
+
+// From the layer's place to the screen's: a window manager's frame has its
+// lower-left corner where the layer's frame would have it, which moves the
+// content by the frame's left and bottom edges, and a pull-down with it.
+void FrameOffset(const Window& w, int* dx, int* dy) {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (w.decorated) {
+        SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
+    } else if (const Window* o = w.owner ? Find(w.owner) : nullptr; o && o->decorated) {
+        SdlX11FrameExtents(o->sdl, &left, &right, &top, &bottom);
     }
-    return std::any_of(windows.begin(), windows.end(),
-                       [focus](const auto& w) { return w->x11 == focus; });
+    *dx = left;
+    *dy = -bottom;
+}
+
+void ContentPlace(const Window& w, int* x, int* y) {
+    FrameOffset(w, x, y);
+    *x += w.x;
+    *y += w.y;
+}
+
+// Managers differ in what a move asks for (the frame's corner or the
+// content's) and learn their frame only when they map the window: ask, look
+// where the content went, and ask again by the difference.
+void Place(Window& w) {
+    int x, y, atX, atY;
+    ContentPlace(w, &x, &y);
+    const bool shown = (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) != 0;
+    if (!shown || !SdlX11Position(w.sdl, &atX, &atY)) {
+        SDL_SetWindowPosition(w.sdl, x, y);
+        return;
+    }
+    int askX = x, askY = y;
+    for (int tries = 0; tries < 3 && (atX != x || atY != y); ++tries) {
+        if (tries > 0) {
+            askX += x - atX;
+            askY += y - atY;
+        }
+        SDL_SetWindowPosition(w.sdl, askX, askY);
+        if (!SdlX11SettledPosition(w.sdl, &atX, &atY)) {
+            return;
+        }
+        ContentPlace(w, &x, &y);
+    }
+}
+
+// The keyboard once the manager has mapped the window's frame: asked any
+// earlier, the server refuses it.
+void FocusWhenViewable(Window& w) {
+    if (w.focusWhenViewable && SdlX11Viewable(w.sdl)) {
+        w.focusWhenViewable = false;
+        if (KeyboardIsOurs()) {
+            SDL_SetWindowInputFocus(w.sdl);
+        }
+    }
 }
 
 void Reveal(Window& w) {
-    // Without a window manager SDL gives every window that it shows the
-    // keyboard, and the keyboard goes nowhere when that window goes. A
-    // pull-down must leave it where it is.
-    ::Window keep = None;
-    int revert = 0;
-    if (x11 && IsPopup(w)) {
-        XGetInputFocus(x11, &keep, &revert);
+    if (IsPopup(w)) {
+        SdlX11ShowPopup(w.sdl);
+        return;
     }
     SDL_ShowWindow(w.sdl);
-    if (keep != None && keep != PointerRoot) {
-        XSetInputFocus(x11, keep, RevertToParent, CurrentTime);
-        XFlush(x11);
-    }
+    Place(w);
 }
 
 void ShowWindow(int id, int visible) {
@@ -231,7 +267,11 @@ void ShowWindow(int id, int visible) {
     }
     w->wanted = visible != 0;
     if (!visible) {
-        SDL_HideWindow(w->sdl);
+        if (IsPopup(*w)) {
+            SdlX11HidePopup(w->sdl);
+        } else {
+            SDL_HideWindow(w->sdl);
+        }
         return;
     }
     // A frame may be shown before it is given its size: the player would
@@ -254,8 +294,9 @@ void MoveWindow(int id, int x, int y, int width, int height) {
         w->pixels.assign((size_t)width * height, 0);
         SDL_SetWindowSize(w->sdl, std::max(width, 1) * scale, std::max(height, 1) * scale);
     }
-    // The window manager may place it elsewhere; the layer does not rely on it.
-    SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
+    w->x = x * scale;
+    w->y = y * scale;
+    Place(*w);
     if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
         Reveal(*w);
     }
@@ -271,14 +312,21 @@ void RaiseWindow(int id) {
     }
     SDL_RaiseWindow(w->sdl);
     if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
-        SDL_SetWindowInputFocus(w->sdl);
+        w->focusWhenViewable = true;
+        FocusWhenViewable(*w);
     }
 }
 
 void SetOwner(int id, int owner) {
     Window* w = Find(id);
     Window* o = Find(owner);
-    if (w && o && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_POPUP_MENU)) {
+    if (!w || !o) {
+        return;
+    }
+    if (IsPopup(*w)) {
+        w->owner = owner;
+        Place(*w);
+    } else {
         SDL_SetWindowModalFor(w->sdl, o->sdl); // where the window system can say so
     }
 }
@@ -411,12 +459,14 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const PmHostKey key = SdlHostKey(e.key.keysym.scancode);
+            const PmHostKey key =
+                SdlHostKey(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_NUM) != 0);
             if (key == PmKeyNone) {
                 return 0; // its typed text, if any, comes on its own
             }
             *out = PmHostEvent{};
             out->key = key;
+            out->textComplete = true; // SDL's text input composes dead keys
             if (e.type == SDL_KEYUP) {
                 out->type = PmEventKeyUp;
                 std::snprintf(out->text, sizeof out->text, "%s", typed[key]);
@@ -457,8 +507,22 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                     out->window = w->id;
                     return 1;
                 case SDL_WINDOWEVENT_EXPOSED:
+                    FocusWhenViewable(*w);
                     PresentAll(*w);
                     return 0;
+                case SDL_WINDOWEVENT_MOVED: {
+                    // The layer's place: the manager's frame undone.
+                    int dx, dy;
+                    FrameOffset(*w, &dx, &dy);
+                    w->x = e.window.data1 - dx;
+                    w->y = e.window.data2 - dy;
+                    *out = PmHostEvent{};
+                    out->type = PmEventMoved;
+                    out->window = w->id;
+                    out->x = w->x / scale;
+                    out->y = w->y / scale;
+                    return 1;
+                }
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focusCheckAt = SDL_GetTicks() + FocusSettleMs;
                     return 0;
@@ -504,14 +568,6 @@ uint32_t Earliest(uint32_t a, uint32_t b, uint32_t now) {
     return (int32_t)(a - now) < (int32_t)(b - now) ? a : b;
 }
 
-bool X11HasInput() {
-    if (!x11 || XEventsQueued(x11, QueuedAlready) > 0) {
-        return true;
-    }
-    pollfd p{x11Fd, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
-}
-
 // The next event for the layer, if one is there. pump: let SDL read the
 // window system and the controllers first.
 int NextEvent(bool pump, PmHostEvent* event) {
@@ -534,7 +590,7 @@ int NextEvent(bool pump, PmHostEvent* event) {
 // The layer looks for input often between waits: read from SDL only when
 // the window system has sent something.
 int PollEvent(PmHostEvent* event) {
-    return NextEvent(X11HasInput(), event);
+    return NextEvent(SdlX11HasInput(), event);
 }
 
 int WaitEvent(uint32_t deadline, PmHostEvent* event) {
@@ -557,11 +613,11 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
             wake = Earliest(wake, now + GamepadSliceMs, now);
         }
         const int timeout = wake == UINT32_MAX ? -1 : std::max((int32_t)(wake - now), 0);
-        if (x11Fd >= 0) {
+        if (const int fd = SdlX11Fd(); fd >= 0) {
             // On X11 we sleep on SDL's connection ourselves: SDL's own wait
             // wakes itself through one of our windows, and a window destroyed
             // just then makes the server answer with an error.
-            pollfd p{x11Fd, POLLIN, 0};
+            pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, timeout) > 0) {
                 readAgainAt = SDL_GetTicks() + HeldFocusMs;
             }
@@ -592,6 +648,11 @@ int Dpi() {
 }
 
 } // namespace
+
+int SdlScaleForDpi(int dpi) {
+    // 96 dpi is 1, 192 is 2; a little below a step still counts as that step.
+    return std::max(1, (dpi + BaseDpi / 24) / BaseDpi);
+}
 
 const PmHostTable PmSdlHost{
     .start = Start,
