@@ -491,6 +491,24 @@ TEST_F(MenuWindows, AltWithABarItemsLetterOpensItsPullDown) {
     EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_ABOUT)}));
 }
 
+// After F10 the bar is highlighted with nothing open: moving the mouse over
+// its items opens nothing until a click.
+TEST_F(MenuWindows, AfterF10HoveringTheBarOpensNothing) {
+    HeadlessPress(100, PmKeyF10);
+    RunUntil(150);
+    RECTL help{}, game{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), MPFROMP(&help));
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_GAME, FALSE), MPFROMP(&game));
+    ASSERT_TRUE(HeadlessMouseAt(200, menu, PmEventMouseMove, help.xLeft + 3, 3));
+    ASSERT_TRUE(HeadlessMouseAt(250, menu, PmEventMouseMove, game.xLeft + 3, 3));
+    RunUntil(300);
+    EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));
+    ClickItem(350, IDM_HELP);
+    RunUntil(400);
+    EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));
+}
+
 TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     // A click on a bar item opens its pull-down, a click on an item chooses it.
     ClickItem(100, IDM_GAME);

@@ -225,6 +225,32 @@ TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     EXPECT_EQ(game.Wait(StartMs), 0) << game.Stderr();
 }
 
+// The name dialog has no system menu: where the manager honours the hints it
+// has no close button, and it belongs to the main window, which stays on
+// the screen under it.
+TEST_P(UnderManager, TheNameDialogHasNoCloseButtonAndKeepsItsOwnerShown) {
+    ManagedWindow name;
+    for (int i = 0; i < 200 && !name.viewable; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Keys("space"));
+        usleep(100000);
+        name = x.FindManaged("Congratulations");
+    }
+    name = Settled("Congratulations", 3000);
+    ASSERT_NE(name.id, 0u);
+    Picture("name-dialog");
+    if (GetParam().honoursFunctions) {
+        const std::vector<std::string> actions = x.AllowedActions(name.id);
+        EXPECT_FALSE(Contains(actions, "CLOSE"));
+        EXPECT_FALSE(Contains(actions, "MINIMIZE"));
+    }
+    EXPECT_EQ(name.transientFor, main.id);
+    const ManagedWindow owner = x.FindManaged("Trilith");
+    EXPECT_TRUE(owner.viewable);
+    EXPECT_GT(name.stacking, owner.stacking);
+    ASSERT_TRUE(x.Run("xdotool windowfocus --sync " + std::to_string(name.id) + " key Return"));
+    EXPECT_TRUE(Gone("Congratulations"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, UnderManager, ::testing::ValuesIn(Managers),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -388,6 +388,10 @@ ManagedWindow XSession::FindManaged(const std::string& name) {
             m.width = a.width;
             m.height = a.height;
             m.viewable = a.map_state == IsViewable;
+            Window owner = 0;
+            if (XGetTransientForHint(d, w, &owner)) {
+                m.transientFor = owner;
+            }
             // The frame: the window's ancestor that is a child of the root,
             // its border included.
             Window frame = w, up = w, top, *children = nullptr;

@@ -59,6 +59,7 @@ struct ManagedWindow {
     int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
     bool viewable = false;
     int stacking = -1; // its frame's place among the screen's windows, bottom first
+    unsigned long transientFor = 0;
 };
 
 class XSession {

@@ -78,6 +78,18 @@ bool IsOneOf(const char* name, const char* a, const char* b) {
     return name && (std::strcmp(name, a) == 0 || std::strcmp(name, b) == 0);
 }
 
+// Why no window system answered: one that is named but cannot be reached
+// is no missing setting.
+std::string NoWindowSystem() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = SDL_getenv(name); value && *value) {
+            return std::string("no display: cannot reach the window system at ") + name + "=" +
+                   value;
+        }
+    }
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
+}
+
 void ChooseScale() {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -115,7 +127,7 @@ int Start() {
     // nothing, and the program would run invisibly with no way to close it.
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if ((!chosen || !*chosen) && IsOneOf(SDL_GetCurrentVideoDriver(), "offscreen", "dummy")) {
-        failure = "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
+        failure = NoWindowSystem();
         SDL_Quit();
         return 0;
     }
