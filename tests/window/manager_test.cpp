@@ -22,6 +22,9 @@ constexpr int ScreenWidth = 1024, ScreenHeight = 768;
 constexpr int Border = 1, MenuBar = 20;
 // The Game item of the menu bar, from the content's top-left corner.
 constexpr int GameX = 15, ItemY = 10;
+// The Level item of the Game pull-down, and where its submenu opens, from
+// the pull-down's top-left corner.
+constexpr int LevelY = 36, LevelDx = 186, LevelDy = 23;
 
 struct Manager {
     const char* name;
@@ -111,18 +114,28 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
         }
         return false;
     }
-    // The game's pull-down on the screen (the managers' own frames and
-    // panels are unmanaged windows too), id 0 when none comes within timeoutMs.
-    XWindow PullDown(int timeoutMs = 2000) {
+    // The game's pull-downs on the screen (the managers' own frames and
+    // panels are unmanaged windows too), once there are count of them.
+    std::vector<XWindow> PullDowns(size_t count, int timeoutMs = 2000) {
+        std::vector<XWindow> found;
         for (int waited = 0; waited <= timeoutMs; waited += 20) {
+            found.clear();
             for (const XWindow& w : x.TopWindows()) {
                 if (w.overrideRedirect && w.viewable && w.width > 1 && w.program == "trilith") {
-                    return w;
+                    found.push_back(w);
                 }
+            }
+            if (found.size() >= count) {
+                break;
             }
             usleep(20000);
         }
-        return XWindow{};
+        return found;
+    }
+    // The game's pull-down on the screen, id 0 when none comes within timeoutMs.
+    XWindow PullDown(int timeoutMs = 2000) {
+        const std::vector<XWindow> found = PullDowns(1, timeoutMs);
+        return found.empty() ? XWindow{} : found.front();
     }
     void Click(int sx, int sy) {
         ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(sx) + " " +
@@ -147,6 +160,13 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
         EXPECT_EQ(pullDown.y, main.y + Border + MenuBar) << step;
         EXPECT_GE(pullDown.x, main.x) << step;
         EXPECT_LT(pullDown.x, main.x + GameX) << step;
+        // Level opens its submenu beside its item, as it does without a manager.
+        Click(pullDown.x + 40, pullDown.y + LevelY);
+        const std::vector<XWindow> open = PullDowns(2);
+        ASSERT_EQ(open.size(), 2u) << step;
+        const XWindow& level = open[0].id == pullDown.id ? open[1] : open[0];
+        EXPECT_EQ(level.x - pullDown.x, LevelDx) << step;
+        EXPECT_EQ(level.y - pullDown.y, LevelDy) << step;
         Click(main.x + GameX, main.y + ItemY);
         EXPECT_EQ(PullDown(300).id, 0u) << step;
     }

@@ -21,7 +21,7 @@ struct Window {
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
     bool decorated = false;
-    int owner = 0; // pull-downs: the frame that they belong to
+    int owner = 0; // pull-downs: the window that they belong to
     // Where the layer wants the content, in screen pixels, as if the frame
     // round it were the layer's own.
     int x = 0, y = 0;
@@ -212,10 +212,12 @@ bool KeyboardIsOurs() {
 // content by the frame's left and bottom edges, and a pull-down with it.
 void FrameOffset(const Window& w, int* dx, int* dy) {
     int left = 0, right = 0, top = 0, bottom = 0;
-    if (w.decorated) {
-        SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
-    } else if (const Window* o = w.owner ? Find(w.owner) : nullptr; o && o->decorated) {
-        SdlX11FrameExtents(o->sdl, &left, &right, &top, &bottom);
+    const Window* framed = &w; // a nested pull-down follows its frame too
+    while (framed && !framed->decorated) {
+        framed = framed->owner ? Find(framed->owner) : nullptr;
+    }
+    if (framed) {
+        SdlX11FrameExtents(framed->sdl, &left, &right, &top, &bottom);
     }
     *dx = left;
     *dy = -bottom;
