@@ -23,6 +23,8 @@ else
     packages+=(xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
     # the Wayland window tests: a compositor, screenshots, keys
     packages+=(sway grim wtype)
+    # the window tests under the window managers that players use
+    packages+=(openbox fluxbox icewm i3-wm)
     # the installed game: validators, the manual page, the Debian package
     packages+=(desktop-file-utils appstream groff-base dpkg-dev)
     packages+=(file) # cpack's dpkg-shlibdeps step needs it

@@ -14,6 +14,8 @@
 #include "pm/core/core_private.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +72,26 @@ bool StartsMenuMode(MPARAM mp1, MPARAM mp2) {
     return vk == VK_ALT && (flags & KC_KEYUP) && (flags & KC_LONEKEY);
 }
 
+// Whether an item of the menu bar that can be chosen has ch underlined.
+bool BarUnderlines(HWND menu, char ch) {
+    const SHORT count = SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    for (SHORT i = 0; i < count; ++i) {
+        const USHORT id =
+            SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
+        if (SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE),
+                                    MPFROMSHORT(MIA_DISABLED)))) {
+            continue;
+        }
+        char text[64] = "";
+        WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+        const char* tilde = std::strchr(text, '~');
+        if (tilde && tilde[1] && std::tolower((UCHAR)tilde[1]) == std::tolower((UCHAR)ch)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_CREATE: {
@@ -111,9 +133,20 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             return MRFROMLONG(0);
         case WM_CHAR:
-            if (StartsMenuMode(mp1, mp2)) {
-                if (HWND menu = WinWindowFromID(hwnd, FID_MENU)) {
+            if (HWND menu = WinWindowFromID(hwnd, FID_MENU)) {
+                if (StartsMenuMode(mp1, mp2)) {
                     WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
+                    return MRFROMLONG(TRUE);
+                }
+                // Alt and the underlined letter of a bar item open its pull-down,
+                // as the letter does in menu mode.
+                const USHORT flags = SHORT1FROMMP(mp1);
+                const char ch = (char)SHORT1FROMMP(mp2);
+                if ((flags & (KC_ALT | KC_CHAR | KC_CTRL | KC_KEYUP)) == (KC_ALT | KC_CHAR) &&
+                    BarUnderlines(menu, ch)) {
+                    WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
+                    WinSendMsg(menu, WM_CHAR, MPFROMLONG(KC_CHAR | (1u << 16)),
+                               MPFROM2SHORT((UCHAR)ch, 0));
                     return MRFROMLONG(TRUE);
                 }
             }

@@ -127,6 +127,11 @@ void PmTranslateHostEvent(const PmHostEvent& event) {
         case PmEventFocusLost:
             LoseFocus();
             break;
+        case PmEventMoved:
+            if (PmWindow* top = TopLevelOfHost(event.window)) {
+                PmHostMoved(top->hwnd, event.x, event.y);
+            }
+            break;
         default:
             break;
     }

@@ -136,6 +136,9 @@ bool PmKeyMessage(const PmHostEvent& event, MPARAM* mp1, MPARAM* mp2) {
     if (vk == VK_TAB && shift) {
         vk = VK_BACKTAB;
     }
+    if (event.textComplete && !vk && !ctrl && !alt) {
+        ch = 0; // a dead key types nothing by itself
+    }
     if (event.text[0] != '\0') {
         // The host's own idea of the character typed wins over the table.
         char converted[8];

@@ -178,6 +178,29 @@ void SetActive(HWND top) {
     }
 }
 
+// The window to activate when the keyboard goes back to top: top itself,
+// or, while a dialog that it owns is still open and has disabled it, the
+// topmost such dialog: the window shown active and on top is the one with
+// the keyboard.
+HWND ActivationTarget(HWND top) {
+    const PmWindow* t = Live(top);
+    if (!t || !(t->style & WS_DISABLED)) {
+        return top;
+    }
+    for (auto it = desktop.children.rbegin(); it != desktop.children.rend(); ++it) {
+        const PmWindow* w = Live(*it);
+        if (!w || !w->isFrame || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) {
+            continue;
+        }
+        for (const PmWindow* o = Live(w->owner); o; o = Live(o->owner)) {
+            if (PmTopLevelOf(o->hwnd) == top) {
+                return *it;
+            }
+        }
+    }
+    return top;
+}
+
 } // namespace
 
 // --- internal -------------------------------------------------------------
@@ -280,6 +303,21 @@ void PmActivate(HWND topLevel) {
     WinSetFocus(HWND_DESKTOP, target);
 }
 
+void PmHostMoved(HWND topLevel, int hostX, int hostY) {
+    PmWindow* w = Live(topLevel);
+    if (!w) {
+        return;
+    }
+    const LONG x = hostX;
+    const LONG y = PmHost.screenHeight() - hostY - w->cy + w->titleHeight;
+    if (x != w->x || y != w->y) {
+        // Only the layer's idea of the place changes: the host is there already.
+        w->x = x;
+        w->y = y;
+        PmWindowMoved(topLevel);
+    }
+}
+
 void PmMoveWindow(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
     PmWindow* w = Live(hwnd);
     if (!w) {
@@ -371,8 +409,11 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
     if (parent == HWND_DESKTOP) {
         int hx, hy, hw, hh;
         HostRect(*w, &hx, &hy, &hw, &hh);
-        w->host =
-            PmHost.createWindow(HostTitle(w->text).c_str(), hx, hy, hw, hh, w->isFrame ? 1 : 0);
+        // A frame without a system menu has nothing to close it with.
+        const int decoration = !w->isFrame                     ? PmFrameNone
+                               : (w->frameFlags & FCF_SYSMENU) ? PmFrameClosable
+                                                               : PmFrameNoClose;
+        w->host = PmHost.createWindow(HostTitle(w->text).c_str(), hx, hy, hw, hh, decoration);
         if (const PmWindow* o = Live(PmTopLevelOf(w->owner)); w->host && o && o->host) {
             PmHost.setOwner(w->host, o->host);
         }
@@ -415,7 +456,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
             next = desktop.children.back();
         }
         if (next) {
-            PmActivate(next);
+            PmActivate(ActivationTarget(next));
         }
     }
     return TRUE;

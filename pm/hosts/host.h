@@ -6,7 +6,10 @@
 // Host coordinates: screen pixels from the top-left corner, y downward. A
 // host window's position and size are those of its content area, the part
 // that the layer draws; a decorated window's title bar and close button are
-// the host's own and lie above the content.
+// the host's own and lie above the content. Where the window system draws a
+// frame of its own round the content, the host puts that frame's lower-left
+// corner where the layer's frame would have it (the content's lower-left
+// corner), and reports moves in the same terms.
 #pragma once
 
 #include "pm/core/surface.h"
@@ -113,21 +116,35 @@ enum PmHostEventType : int {
     PmEventMouseMove, // window, x, y
     PmEventButtonDown,
     PmEventButtonUp,
-    PmEventClose,    // window: the host's close button
-    PmEventFocusLost // another program took the keyboard
+    PmEventClose,     // window: the host's close button
+    PmEventFocusLost, // another program took the keyboard
+    PmEventMoved      // window, x, y: the player or the window system moved it there
+};
+
+// What createWindow's decorated asks for.
+enum PmHostFrame : int {
+    PmFrameNone,     // pull-downs: no title bar, no frame
+    PmFrameClosable, // a title bar with a close button
+    PmFrameNoClose   // a title bar only: a dialog without a system menu
 };
 
 struct PmHostEvent {
     PmHostEventType type;
     int window; // host window id, for mouse and close events
     PmHostKey key;
-    int x, y; // content coordinates of the window, y downward
+    int x, y; // content coordinates of the window, y downward; for moves, the
+              // content's place on the screen, as moveWindow takes it
     // Text events: the typed text. Key-downs and repeats: the character that
     // the press typed, when the host knows it (a host whose window system
     // reports typed text separately folds it into the key event), else empty
     // and the layer's key table decides; either way one press, one WM_CHAR.
     // UTF-8, NUL-terminated.
     char text[32];
+    // Key events: the host reports every character typed, so empty text on
+    // a character key means the press typed nothing (a dead key waiting for
+    // the next). The table still gives the characters of keys with Ctrl or
+    // Alt, and of Enter, Tab, Space, Backspace and Esc.
+    bool textComplete;
 };
 
 struct PmHostTable {
@@ -136,8 +153,8 @@ struct PmHostTable {
     int (*start)();
     const char* (*failure)();
     void (*stop)();
-    // A new hidden window; decorated windows get a title bar and close button.
-    // Titles here and in setTitle are UTF-8.
+    // A new hidden window; decorated (a PmHostFrame) says whether it gets a
+    // title bar and a close button. Titles here and in setTitle are UTF-8.
     // Returns the host's id for it (> 0), or 0 on failure.
     int (*createWindow)(const char* title, int x, int y, int width, int height, int decorated);
     void (*destroyWindow)(int window);

@@ -455,6 +455,60 @@ TEST_F(MenuWindows, AltWithAMnemonicKeepsTheMenuOpen) {
     EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_SOUND)}));
 }
 
+// Alt with the underlined letter of a bar item opens that pull-down, as on
+// every desktop; Alt with a letter that no bar item underlines opens nothing.
+TEST_F(MenuWindows, AltWithABarItemsLetterOpensItsPullDown) {
+    struct Case {
+        const char* name;
+        PmHostKey letter;
+        USHORT opened; // 0: nothing opens
+    };
+    const Case cases[] = {
+        {"Alt+G", PmKeyG, IDM_GAME},
+        {"Alt+H", PmKeyH, IDM_HELP},
+        {"Alt+K", PmKeyK, 0},
+    };
+    uint32_t at = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessKey(at += 50, PmKeyLeftAlt, PmEventKeyDown);
+        HeadlessPress(at += 50, c.letter);
+        HeadlessKey(at += 50, PmKeyLeftAlt, PmEventKeyUp);
+        RunUntil(at += 50);
+        EXPECT_EQ(WinIsWindowVisible(SubmenuOf(IDM_GAME)), c.opened == IDM_GAME);
+        EXPECT_EQ(WinIsWindowVisible(SubmenuOf(IDM_HELP)), c.opened == IDM_HELP);
+        HeadlessPress(at += 50, PmKeyEscape);
+        HeadlessPress(at += 50, PmKeyEscape);
+        RunUntil(at += 50);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+    }
+    // Opened so, the pull-down takes its own letters: Alt+H, A is About.
+    HeadlessKey(at += 50, PmKeyLeftAlt, PmEventKeyDown);
+    HeadlessPress(at += 50, PmKeyH);
+    HeadlessKey(at += 50, PmKeyLeftAlt, PmEventKeyUp);
+    HeadlessPress(at += 50, PmKeyA);
+    RunUntil(at += 50);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_ABOUT)}));
+}
+
+// After F10 the bar is highlighted with nothing open: moving the mouse over
+// its items opens nothing until a click.
+TEST_F(MenuWindows, AfterF10HoveringTheBarOpensNothing) {
+    HeadlessPress(100, PmKeyF10);
+    RunUntil(150);
+    RECTL help{}, game{};
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), MPFROMP(&help));
+    WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_GAME, FALSE), MPFROMP(&game));
+    ASSERT_TRUE(HeadlessMouseAt(200, menu, PmEventMouseMove, help.xLeft + 3, 3));
+    ASSERT_TRUE(HeadlessMouseAt(250, menu, PmEventMouseMove, game.xLeft + 3, 3));
+    RunUntil(300);
+    EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_GAME)));
+    EXPECT_FALSE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));
+    ClickItem(350, IDM_HELP);
+    RunUntil(400);
+    EXPECT_TRUE(WinIsWindowVisible(SubmenuOf(IDM_HELP)));
+}
+
 TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     // A click on a bar item opens its pull-down, a click on an item chooses it.
     ClickItem(100, IDM_GAME);

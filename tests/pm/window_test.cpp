@@ -110,6 +110,40 @@ TEST_F(Windows, TheFocusOfADestroyedWindowGoesBackAlongTheOwnerChain) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), otherClient);
 }
 
+// A game ends while About is open and High Scores opens over it: when High
+// Scores closes, About (still open, its owner disabled under it) is the
+// active window, has the keyboard and is on top, never the owner over it.
+TEST_F(Windows, ClosingADialogActivatesTheDialogStillOpenOverTheOwner) {
+    HWND mainClient;
+    HWND mainFrame = CreateMain(&mainClient);
+    auto dialog = [&](const char* title, ULONG id) {
+        FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU, 0, 0};
+        HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, title, 0, 220, 100, 100, 80, mainFrame,
+                                     HWND_TOP, id, &data, nullptr);
+        HWND button = Child(frame, 10, 10, 30, 20, id + 1);
+        WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+        WinSetFocus(HWND_DESKTOP, button);
+        return std::pair{frame, button};
+    };
+    const auto [about, aboutButton] = dialog("About", 10);
+    WinEnableWindow(mainFrame, FALSE); // as the modal About does
+    const auto [scores, scoresButton] = dialog("High Scores", 20);
+    ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), scores);
+
+    WinDestroyWindow(scores);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), about);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), aboutButton);
+    const std::vector<HeadlessWindow> stack = HeadlessWindows();
+    ASSERT_FALSE(stack.empty());
+    EXPECT_EQ(stack.back().title, "About");
+
+    // Once About has gone too, the owner comes back to the top.
+    WinEnableWindow(mainFrame, TRUE);
+    WinDestroyWindow(about);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), mainFrame);
+    EXPECT_EQ(HeadlessWindows().back().title, "Main");
+}
+
 // A hidden pull-down or dialog must not stay on the screen.
 TEST_F(Windows, HidingAndShowingATopLevelWindowHidesAndShowsItsHostWindow) {
     HWND client;

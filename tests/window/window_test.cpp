@@ -27,7 +27,8 @@ constexpr int StartMs = 10000;
 constexpr unsigned KcChar = 0x01, KcVirtualKey = 0x02, KcAlt = 0x20, KcKeyUp = 0x40,
                    KcPrevDown = 0x80;
 constexpr unsigned VkNewline = 0x08, VkEsc = 0x0F, VkSpace = 0x10, VkLeft = 0x15, VkUp = 0x16,
-                   VkRight = 0x17, VkDown = 0x18, VkEnter = 0x1E;
+                   VkRight = 0x17, VkDown = 0x18, VkEnter = 0x1E, VkPageUp = 0x11,
+                   VkPageDown = 0x12, VkEnd = 0x13, VkHome = 0x14;
 constexpr unsigned CommandPause = 102, CommandAbout = 111;
 // xdotool's command that gives the keyboard to the root window, as when the
 // user clicks the desktop.
@@ -173,7 +174,16 @@ TEST_F(WindowTest, KeysArriveAsTheirCharacters) {
         {"z", 0, 'z', 0x2C},
         {"1", 0, '1', 0x02},
         {"0", 0, '0', 0x0B},
-        {"F10", 0x29, 0, 0x44},
+        {"Prior", VkPageUp, 0, 0x62},
+        {"Next", VkPageDown, 0, 0x67},
+        // The keypad without NumLock: its arrows and paging keys.
+        {"KP_Up", VkUp, 0, 0x61},
+        {"KP_Left", VkLeft, 0, 0x63},
+        {"KP_Home", VkHome, 0, 0x60},
+        {"KP_End", VkEnd, 0, 0x65},
+        {"KP_Prior", VkPageUp, 0, 0x62},
+        {"KP_Next", VkPageDown, 0, 0x67},
+        {"F10", 0x29, 0, 0x44}, // last: it opens the menu, which takes the keys after it
     };
     std::string keys;
     for (const Case& c : cases) {
@@ -205,7 +215,8 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
     frame = x.FindNamed(Title);
     ASSERT_NO_FATAL_FAILURE(Focus());
     ASSERT_TRUE(x.Run("xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift"));
-    ASSERT_TRUE(x.Run("xdotool keydown Alt_L key h keyup Alt_L"));
+    // k: no item of the bar underlines it, so Alt+K opens no pull-down.
+    ASSERT_TRUE(x.Run("xdotool keydown Alt_L key k keyup Alt_L"));
     ASSERT_TRUE(x.Run("xdotool key y")); // where a US keyboard has Z
     std::vector<Char> downs, typed;
     ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
@@ -217,9 +228,32 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
     ASSERT_EQ(typed.size(), 3u);
     EXPECT_EQ(typed[0].ch, (unsigned)'@');
     EXPECT_EQ(typed[0].flags & KcAlt, 0u);
-    EXPECT_EQ(typed[1].ch, (unsigned)'h');
+    EXPECT_EQ(typed[1].ch, (unsigned)'k');
     EXPECT_NE(typed[1].flags & KcAlt, 0u);
     EXPECT_EQ(typed[2].ch, (unsigned)'y');
+}
+
+// A dead key types nothing by itself: with the next letter the window
+// system composes one character (´ e is é, ^ o is ô on a German layout),
+// never the dead key's own US character before it.
+TEST_F(WindowTest, DeadKeysComposeOneCharacter) {
+    ASSERT_TRUE(x.Start(1280, 1024));
+    ASSERT_TRUE(x.Run("setxkbmap de"));
+    ASSERT_TRUE(x.StartProbe(probe, {}));
+    ASSERT_NE(probe.Expect("ready", StartMs), "") << probe.Stderr();
+    frame = x.FindNamed(Title);
+    ASSERT_NO_FATAL_FAILURE(Focus());
+    ASSERT_TRUE(x.Run("xdotool key dead_acute e dead_circumflex o dead_acute"));
+    std::vector<Char> downs, typed;
+    ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
+    for (const Char& c : downs) {
+        if (c.flags & KcChar) {
+            typed.push_back(c);
+        }
+    }
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[0].ch, 0x82u); // é in code page 437
+    EXPECT_EQ(typed[1].ch, 0x93u); // ô
 }
 
 TEST_F(WindowTest, AClickOnTheMenuBarOpensThePullDownAndAnItemSendsItsCommand) {
@@ -514,16 +548,29 @@ TEST_F(SoundTest, WithoutASoundDeviceDosBeepStillTakesItsTime) {
     EXPECT_NE(stderrText.find("sound:"), std::string::npos) << stderrText;
 }
 
-// Without DISPLAY or WAYLAND_DISPLAY SDL would fall back to a driver that
-// shows nothing: the program is told why and stops instead.
+// Without a window system SDL would fall back to a driver that shows
+// nothing: the program is told why and stops instead. A DISPLAY that names a
+// server nobody runs is a server out of reach, not a missing setting.
 TEST(NoDisplay, TheProgramLearnsWhyAndStops) {
-    Child run;
-    std::vector<std::string> env = ProbeEnv();
-    env.insert(env.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
-    ASSERT_TRUE(run.Start({ProbePath()}, env));
-    EXPECT_EQ(run.Wait(StartMs), 1);
-    const std::string text = run.Stderr();
-    EXPECT_NE(text.find("window-probe: no display"), std::string::npos) << text;
+    struct Case {
+        const char* display;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "no display: neither DISPLAY nor WAYLAND_DISPLAY"},
+        {":987", "no display: cannot reach the window system at DISPLAY=:987"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        Child run;
+        std::vector<std::string> env = ProbeEnv();
+        env.insert(env.end(),
+                   {std::string("DISPLAY=") + c.display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+        ASSERT_TRUE(run.Start({ProbePath()}, env));
+        EXPECT_EQ(run.Wait(StartMs), 1);
+        const std::string text = run.Stderr();
+        EXPECT_NE(text.find(std::string("window-probe: ") + c.says), std::string::npos) << text;
+    }
 }
 
 } // namespace

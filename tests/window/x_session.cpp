@@ -206,7 +206,36 @@ XSession::~XSession() {
     server.Kill();
 }
 
+namespace {
+
+// Windows come and go while a test looks at them.
+int IgnoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The windows with this name at or below w, depth first.
+void FindNamedBelow(::Display* d, Window w, const std::string& name, std::vector<Window>* found) {
+    char* text = nullptr;
+    if (XFetchName(d, w, &text) && text) {
+        if (name == text) {
+            found->push_back(w);
+        }
+        XFree(text);
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            FindNamedBelow(d, children[i], name, found);
+        }
+        XFree(children);
+    }
+}
+
+} // namespace
+
 bool XSession::Start(int width, int height, int dpi) {
+    XSetErrorHandler(IgnoreError);
     // -displayfd: the server picks a free display and writes its number.
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     if (!server.Start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-dpi",
@@ -268,6 +297,12 @@ std::vector<XWindow> XSession::TopWindows() {
             w.height = a.height;
             w.viewable = a.map_state == IsViewable;
             w.overrideRedirect = a.override_redirect;
+            XClassHint hint{};
+            if (XGetClassHint(d, children[i], &hint)) {
+                w.program = hint.res_class ? hint.res_class : "";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
             Window owner = 0;
             if (XGetTransientForHint(d, children[i], &owner)) {
                 w.transientFor = owner;
@@ -330,6 +365,116 @@ bool XSession::RequestClose(unsigned long window) {
     XSync(d, False);
     XCloseDisplay(d);
     return sent;
+}
+
+ManagedWindow XSession::FindManaged(const std::string& name) {
+    ManagedWindow m;
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return m;
+    }
+    const Window root = DefaultRootWindow(d);
+    std::vector<Window> named;
+    FindNamedBelow(d, root, name, &named);
+    // A dialog closed a moment ago may still be there, unmapped.
+    for (const Window w : named) {
+        XWindowAttributes a;
+        if (m.viewable || !XGetWindowAttributes(d, w, &a)) {
+            continue;
+        }
+        Window child = 0;
+        if (XTranslateCoordinates(d, w, root, 0, 0, &m.x, &m.y, &child)) {
+            m.id = w;
+            m.width = a.width;
+            m.height = a.height;
+            m.viewable = a.map_state == IsViewable;
+            Window owner = 0;
+            if (XGetTransientForHint(d, w, &owner)) {
+                m.transientFor = owner;
+            }
+            // The frame: the window's ancestor that is a child of the root,
+            // its border included.
+            Window frame = w, up = w, top, *children = nullptr;
+            unsigned int count = 0;
+            while (XQueryTree(d, up, &top, &up, &children, &count)) {
+                XFree(children);
+                if (up == root || up == 0) {
+                    break;
+                }
+                frame = up;
+            }
+            XWindowAttributes f;
+            if (XGetWindowAttributes(d, frame, &f)) {
+                m.frameX = f.x;
+                m.frameY = f.y;
+                m.frameWidth = f.width + 2 * f.border_width;
+                m.frameHeight = f.height + 2 * f.border_width;
+            }
+            if (XQueryTree(d, root, &top, &up, &children, &count)) {
+                for (unsigned int i = 0; i < count; ++i) {
+                    if (children[i] == frame) {
+                        m.stacking = (int)i;
+                    }
+                }
+                XFree(children);
+            }
+        }
+    }
+    XCloseDisplay(d);
+    return m;
+}
+
+std::vector<std::string> XSession::AllowedActions(unsigned long window) {
+    std::vector<std::string> actions;
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return actions;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ALLOWED_ACTIONS", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const Atom* atoms = (const Atom*)data;
+        for (unsigned long i = 0; i < count; ++i) {
+            if (char* atomName = XGetAtomName(d, atoms[i])) {
+                std::string text = atomName;
+                XFree(atomName);
+                const std::string prefix = "_NET_WM_ACTION_";
+                actions.push_back(text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text);
+            }
+        }
+    }
+    if (data) {
+        XFree(data);
+    }
+    XCloseDisplay(d);
+    return actions;
+}
+
+int XSession::WorkAreaBottom() {
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return 0;
+    }
+    int bottom = DisplayHeight(d, DefaultScreen(d));
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* area = (const long*)data;
+        bottom = (int)(area[1] + area[3]);
+    }
+    if (data) {
+        XFree(data);
+    }
+    XCloseDisplay(d);
+    return bottom;
 }
 
 std::string ProbePath() {

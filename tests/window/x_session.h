@@ -48,6 +48,18 @@ struct XWindow {
     bool viewable = false;
     bool overrideRedirect = false;
     unsigned long transientFor = 0; // the window it belongs to, for the window manager
+    std::string program;            // its class (WM_CLASS): the program that made it
+};
+
+// A program's window under a window manager: where its content is on the
+// screen, and the manager's frame round it as the player sees it.
+struct ManagedWindow {
+    unsigned long id = 0;
+    int x = 0, y = 0, width = 0, height = 0; // the content, screen pixels
+    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
+    bool viewable = false;
+    int stacking = -1; // its frame's place among the screen's windows, bottom first
+    unsigned long transientFor = 0;
 };
 
 class XSession {
@@ -69,6 +81,14 @@ class XSession {
     Screenshot Shoot();
     // The window system's close request (WM_DELETE_WINDOW), as a close button sends it.
     bool RequestClose(unsigned long window);
+    // The named window wherever a window manager has put it; id 0 if none.
+    ManagedWindow FindManaged(const std::string& name);
+    // The actions that a window manager allows on a window
+    // (_NET_WM_ALLOWED_ACTIONS), without their "_NET_WM_ACTION_" prefix.
+    std::vector<std::string> AllowedActions(unsigned long window);
+    // The bottom of the area a window manager leaves to windows, its panels
+    // excluded (_NET_WORKAREA); the screen's height when it says nothing.
+    int WorkAreaBottom();
 
   private:
     Child server;

@@ -5,7 +5,6 @@
 #include "pm/hosts/sdl/sdl_host.h"
 #include "pm/hosts/sdl/sdl.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -21,13 +20,16 @@ namespace {
 struct Window {
     int id;
     SDL_Window* sdl;
-    ::Window x11 = 0;  // its X window, on X11
     int width, height; // in the layer's pixels
     std::vector<uint32_t> pixels;
+    bool decorated = false;
+    int owner = 0; // the window it belongs to
+    // Where the layer wants the content, in screen pixels, as if the frame
+    // round it were the layer's own.
+    int x = 0, y = 0;
     bool wanted = false;                 // shown by the layer; on screen once it has an area
+    bool focusWhenViewable = false;      // given the keyboard before its frame was mapped
     SdlWaylandWindow* wayland = nullptr; // how it is presented, on Wayland
-    int x = 0, y = 0;                    // where the layer put it
-    int owner = 0;                       // the window it belongs to
     bool presentFailed = false;          // said once on stderr
 };
 
@@ -57,10 +59,6 @@ bool presentedOnce = false; // some window has been put on the screen
 bool gamepadsWaiting = false;
 int scale = 1;
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
-// SDL's connection to the X server: the wait sleeps on it, and a look for
-// input between waits reads from SDL only when it has something.
-Display* x11 = nullptr;
-int x11Fd = -1;
 uint32_t focusCheckAt = UINT32_MAX;
 uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
@@ -88,6 +86,18 @@ bool IsOneOf(const char* name, const char* a, const char* b) {
     return name && (std::strcmp(name, a) == 0 || std::strcmp(name, b) == 0);
 }
 
+// Why no window system answered: one that is named but cannot be reached
+// is no missing setting.
+std::string NoWindowSystem() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = SDL_getenv(name); value && *value) {
+            return std::string("no display: cannot reach the window system at ") + name + "=" +
+                   value;
+        }
+    }
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
+}
+
 void ChooseScale() {
     SDL_DisplayMode mode{};
     if (SdlWaylandActive()) {
@@ -106,8 +116,7 @@ void ChooseScale() {
     }
     const int dpi = SdlDesktopDpi();
     screenDpi = dpi > 0 ? dpi : BaseDpi;
-    // 96 dpi is 1, 192 is 2; a little below a step still counts as that step.
-    scale = std::max(1, (screenDpi + BaseDpi / 24) / BaseDpi);
+    scale = SdlScaleForDpi(screenDpi);
     while (scale > 1 && (mode.w / scale < MinimumWidth || mode.h / scale < MinimumHeight)) {
         --scale;
     }
@@ -167,7 +176,7 @@ int Start() {
     // nothing, and the program would run invisibly with no way to close it.
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if ((!chosen || !*chosen) && IsOneOf(SDL_GetCurrentVideoDriver(), "offscreen", "dummy")) {
-        failure = "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
+        failure = NoWindowSystem();
         SDL_Quit();
         return 0;
     }
@@ -192,8 +201,6 @@ void Stop() {
     }
     windows.clear();
     SdlWaylandStop();
-    x11 = nullptr;
-    x11Fd = -1;
     SdlGamepadStop();
     SdlToneStop();
     SdlX11Close();
@@ -215,21 +222,16 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return 0;
     }
-    auto w = std::make_unique<Window>(Window{nextId++, sdl, 0, width, height, {}});
+    auto w = std::make_unique<Window>(Window{nextId++, sdl, width, height, {}});
     w->pixels.assign((size_t)width * height, 0);
-    windows.push_back(std::move(w));
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        windows.back()->x11 = info.info.x11.window;
-        if (x11Fd < 0) {
-            x11 = info.info.x11.display;
-            x11Fd = ConnectionNumber(x11);
-        }
+    w->decorated = decorated != PmFrameNone;
+    w->x = x * scale;
+    w->y = y * scale;
+    if (w->decorated) {
+        SdlX11SetControls(sdl, decorated == PmFrameClosable);
     }
-    windows.back()->wayland = SdlWaylandAttach(sdl);
-    windows.back()->x = x;
-    windows.back()->y = y;
+    w->wayland = SdlWaylandAttach(sdl);
+    windows.push_back(std::move(w));
     return windows.back()->id;
 }
 
@@ -250,17 +252,69 @@ bool IsPopup(const Window& w) {
 // Whether the keyboard is ours to move: with one of our windows, or with no
 // window at all (where it goes when the window that had it is gone).
 bool KeyboardIsOurs() {
-    if (!x11) {
-        return true;
+    std::vector<SDL_Window*> ours;
+    for (const auto& w : windows) {
+        ours.push_back(w->sdl);
     }
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(x11, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(x11)) {
-        return true;
+    return SdlX11HasKeyboard(ours.data(), (int)ours.size());
+}
+
+// From the layer's place to the screen's: a window manager's frame has its
+// lower-left corner where the layer's frame would have it, which moves the
+// content by the frame's left and bottom edges, and a pull-down with it.
+void FrameOffset(const Window& w, int* dx, int* dy) {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const Window* framed = &w; // a nested pull-down follows its frame too
+    while (framed && !framed->decorated) {
+        framed = framed->owner ? Find(framed->owner) : nullptr;
     }
-    return std::any_of(windows.begin(), windows.end(),
-                       [focus](const auto& w) { return w->x11 == focus; });
+    if (framed) {
+        SdlX11FrameExtents(framed->sdl, &left, &right, &top, &bottom);
+    }
+    *dx = left;
+    *dy = -bottom;
+}
+
+void ContentPlace(const Window& w, int* x, int* y) {
+    FrameOffset(w, x, y);
+    *x += w.x;
+    *y += w.y;
+}
+
+// Managers differ in what a move asks for (the frame's corner or the
+// content's) and learn their frame only when they map the window: ask, look
+// where the content went, and ask again by the difference.
+void Place(Window& w) {
+    int x, y, atX, atY;
+    ContentPlace(w, &x, &y);
+    const bool shown = (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) != 0;
+    if (!shown || !SdlX11Position(w.sdl, &atX, &atY)) {
+        SDL_SetWindowPosition(w.sdl, x, y);
+        return;
+    }
+    int askX = x, askY = y;
+    for (int tries = 0; tries < 3 && (atX != x || atY != y); ++tries) {
+        if (tries > 0) {
+            askX += x - atX;
+            askY += y - atY;
+        }
+        SDL_SetWindowPosition(w.sdl, askX, askY);
+        if (!SdlX11SettledPosition(w.sdl, &atX, &atY)) {
+            return;
+        }
+        ContentPlace(w, &x, &y);
+    }
+}
+
+// The keyboard once the manager has mapped the window's frame: asked any
+// earlier, the server refuses it.
+void FocusWhenViewable(Window& w) {
+    if (w.focusWhenViewable && SdlX11Viewable(w.sdl)) {
+        w.focusWhenViewable = false;
+        if (KeyboardIsOurs()) {
+            SDL_SetWindowInputFocus(w.sdl);
+        }
+    }
 }
 
 void PresentAll(Window& w);
@@ -283,19 +337,12 @@ void Reveal(Window& w) {
         RevealWaylandPopup(w);
         return;
     }
-    // Without a window manager SDL gives every window that it shows the
-    // keyboard, and the keyboard goes nowhere when that window goes. A
-    // pull-down must leave it where it is.
-    ::Window keep = None;
-    int revert = 0;
-    if (x11 && IsPopup(w)) {
-        XGetInputFocus(x11, &keep, &revert);
+    if (IsPopup(w)) {
+        SdlX11ShowPopup(w.sdl);
+        return;
     }
     SDL_ShowWindow(w.sdl);
-    if (keep != None && keep != PointerRoot) {
-        XSetInputFocus(x11, keep, RevertToParent, CurrentTime);
-        XFlush(x11);
-    }
+    Place(w);
 }
 
 void ShowWindow(int id, int visible) {
@@ -307,6 +354,8 @@ void ShowWindow(int id, int visible) {
     if (!visible) {
         if (IsWaylandPopup(*w)) {
             SdlWaylandHideChild(w->wayland);
+        } else if (IsPopup(*w)) {
+            SdlX11HidePopup(w->sdl);
         } else {
             SDL_HideWindow(w->sdl);
         }
@@ -332,16 +381,15 @@ void MoveWindow(int id, int x, int y, int width, int height) {
         w->pixels.assign((size_t)width * height, 0);
         SDL_SetWindowSize(w->sdl, std::max(width, 1) * scale, std::max(height, 1) * scale);
     }
-    // The window manager may place it elsewhere; the layer does not rely on it.
-    SDL_SetWindowPosition(w->sdl, x * scale, y * scale);
-    w->x = x;
-    w->y = y;
+    w->x = x * scale;
+    w->y = y * scale;
     if (IsWaylandPopup(*w)) {
         if (w->wanted && width > 0 && height > 0) {
             RevealWaylandPopup(*w);
         }
         return;
     }
+    Place(*w);
     if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
         Reveal(*w);
     }
@@ -357,17 +405,23 @@ void RaiseWindow(int id) {
     }
     SDL_RaiseWindow(w->sdl);
     if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
-        SDL_SetWindowInputFocus(w->sdl);
+        w->focusWhenViewable = true;
+        FocusWhenViewable(*w);
     }
 }
 
 void SetOwner(int id, int owner) {
     Window* w = Find(id);
     Window* o = Find(owner);
-    if (w) {
-        w->owner = owner;
+    if (!w || !o) {
+        return;
     }
-    if (w && o && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_POPUP_MENU)) {
+    w->owner = owner;
+    if (IsPopup(*w)) {
+        if (!w->wayland) {
+            Place(*w);
+        }
+    } else {
         SDL_SetWindowModalFor(w->sdl, o->sdl); // where the window system can say so
     }
 }
@@ -527,12 +581,14 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const PmHostKey key = SdlHostKey(e.key.keysym.scancode);
+            const PmHostKey key =
+                SdlHostKey(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_NUM) != 0);
             if (key == PmKeyNone) {
                 return 0; // its typed text, if any, comes on its own
             }
             *out = PmHostEvent{};
             out->key = key;
+            out->textComplete = true; // SDL's text input composes dead keys
             if (e.type == SDL_KEYUP) {
                 out->type = PmEventKeyUp;
                 std::snprintf(out->text, sizeof out->text, "%s", typed[key]);
@@ -573,6 +629,7 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                     out->window = w->id;
                     return 1;
                 case SDL_WINDOWEVENT_EXPOSED:
+                    FocusWhenViewable(*w);
                     PresentAll(*w);
                     return 0;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -580,6 +637,19 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                         PresentAll(*w); // the compositor chose another size
                     }
                     return 0;
+                case SDL_WINDOWEVENT_MOVED: {
+                    // The layer's place: the manager's frame undone.
+                    int dx, dy;
+                    FrameOffset(*w, &dx, &dy);
+                    w->x = e.window.data1 - dx;
+                    w->y = e.window.data2 - dy;
+                    *out = PmHostEvent{};
+                    out->type = PmEventMoved;
+                    out->window = w->id;
+                    out->x = w->x / scale;
+                    out->y = w->y / scale;
+                    return 1;
+                }
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focusCheckAt = SDL_GetTicks() + FocusSettleMs;
                     return 0;
@@ -625,14 +695,6 @@ uint32_t Earliest(uint32_t a, uint32_t b, uint32_t now) {
     return (int32_t)(a - now) < (int32_t)(b - now) ? a : b;
 }
 
-bool X11HasInput() {
-    if (!x11 || XEventsQueued(x11, QueuedAlready) > 0) {
-        return true;
-    }
-    pollfd p{x11Fd, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
-}
-
 // The next event for the layer, if one is there. pump: let SDL read the
 // window system and the controllers first.
 int NextEvent(bool pump, PmHostEvent* event) {
@@ -655,7 +717,7 @@ int NextEvent(bool pump, PmHostEvent* event) {
 // The layer looks for input often between waits: read from SDL only when
 // the window system has sent something.
 int PollEvent(PmHostEvent* event) {
-    return NextEvent(X11HasInput(), event);
+    return NextEvent(SdlX11HasInput(), event);
 }
 
 void StartGamepads() {
@@ -689,11 +751,11 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
             wake = Earliest(wake, now + GamepadSliceMs, now);
         }
         const int timeout = wake == UINT32_MAX ? -1 : std::max((int32_t)(wake - now), 0);
-        if (x11Fd >= 0) {
+        if (const int fd = SdlX11Fd(); fd >= 0) {
             // On X11 we sleep on SDL's connection ourselves: SDL's own wait
             // wakes itself through one of our windows, and a window destroyed
             // just then makes the server answer with an error.
-            pollfd p{x11Fd, POLLIN, 0};
+            pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, timeout) > 0) {
                 readAgainAt = SDL_GetTicks() + HeldFocusMs;
             }
@@ -734,6 +796,11 @@ void SetClipboardText(const char* utf8) {
 }
 
 } // namespace
+
+int SdlScaleForDpi(int dpi) {
+    // 96 dpi is 1, 192 is 2; a little below a step still counts as that step.
+    return std::max(1, (dpi + BaseDpi / 24) / BaseDpi);
+}
 
 const PmHostTable PmSdlHost{
     .start = Start,

@@ -1,7 +1,44 @@
 // SDL scancodes to the layer's physical keys.
 #include "pm/hosts/sdl/sdl_host.h"
 
-PmHostKey SdlHostKey(SDL_Scancode scancode) {
+namespace {
+
+// The keypad without NumLock: its digits' second meaning, as printed on it.
+PmHostKey KeypadKey(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_KP_0:
+            return PmKeyInsert;
+        case SDL_SCANCODE_KP_PERIOD:
+            return PmKeyDelete;
+        case SDL_SCANCODE_KP_1:
+            return PmKeyEnd;
+        case SDL_SCANCODE_KP_2:
+            return PmKeyDown;
+        case SDL_SCANCODE_KP_3:
+            return PmKeyPageDown;
+        case SDL_SCANCODE_KP_4:
+            return PmKeyLeft;
+        case SDL_SCANCODE_KP_6:
+            return PmKeyRight;
+        case SDL_SCANCODE_KP_7:
+            return PmKeyHome;
+        case SDL_SCANCODE_KP_8:
+            return PmKeyUp;
+        case SDL_SCANCODE_KP_9:
+            return PmKeyPageUp;
+        default:
+            return PmKeyNone;
+    }
+}
+
+} // namespace
+
+PmHostKey SdlHostKey(SDL_Scancode scancode, bool numLock) {
+    if (!numLock) {
+        if (const PmHostKey key = KeypadKey(scancode); key != PmKeyNone) {
+            return key;
+        }
+    }
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
         return (PmHostKey)(PmKeyA + (scancode - SDL_SCANCODE_A));
     }

@@ -1,23 +1,56 @@
-// What SDL does not tell on X11: the screen's density as desktops publish it
-// (SDL_GetDisplayDPI fails on servers whose outputs report no size) and
-// whether right Alt is AltGr (SDL reports it as right Alt either way).
+// What SDL does not do for us on X11, on SDL's own connection: the screen's
+// density as desktops publish it (SDL_GetDisplayDPI fails on servers whose
+// outputs report no size), whether right Alt is AltGr (SDL reports it as
+// right Alt either way), the window manager's frame, the controls it offers,
+// focus that waits for the map, and X errors that must not end the program.
 #include "pm/hosts/sdl/sdl_host.h"
 
+#include <SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace {
 
 // The right Alt key on the evdev keycodes that X servers use today.
 constexpr int RightAltKeycode = 108;
+// How long a move is watched until the window stays put.
+constexpr int SettleLooks = 10;
+constexpr int SettleMs = 10;
 
 Display* display = nullptr;
 bool rightAltIsAltGr = false;
+std::set<std::pair<int, int>> reported; // (request, error) already logged
+
+// Xlib's own handler ends the program. A window manager may refuse a request
+// (focus on a window it has not mapped yet, a window it has just destroyed):
+// that is no reason to lose the game.
+int LogError(Display* d, XErrorEvent* e) {
+    if (reported.insert({e->request_code, e->error_code}).second) {
+        char text[128] = "";
+        XGetErrorText(d, e->error_code, text, sizeof text);
+        std::fprintf(stderr, "X request %d failed: %s\n", e->request_code, text);
+    }
+    return 0;
+}
+
+::Window X11Window(SDL_Window* sdl) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (display && SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return info.info.x11.window;
+    }
+    return 0;
+}
 
 int X11Dpi() {
     int dpi = 0;
@@ -42,22 +75,56 @@ int X11Dpi() {
     return dpi;
 }
 
+// The functions and decorations that a window manager offers, as the Motif
+// hints name them.
+struct MotifHints {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+};
+constexpr unsigned long HintFunctions = 1, HintDecorations = 2;
+constexpr unsigned long FunctionMove = 4, FunctionClose = 32;
+constexpr unsigned long DecorationBorder = 2, DecorationTitle = 8, DecorationMenu = 16;
+
 } // namespace
 
 void SdlX11Open() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!display && driver && std::strcmp(driver, "x11") == 0) {
-        display = XOpenDisplay(nullptr);
+    if (display || !driver || std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    // SDL hands out its connection only with a window: a hidden one that is
+    // never mapped lends it, before the scale is chosen.
+    if (SDL_Window* lender = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(lender, &info) && info.subsystem == SDL_SYSWM_X11) {
+            display = info.info.x11.display;
+        }
+        SDL_DestroyWindow(lender);
+    }
+    if (display) {
+        reported.clear();
+        XSetErrorHandler(LogError);
     }
     SdlKeymapChanged();
 }
 
 void SdlX11Close() {
-    if (display) {
-        XCloseDisplay(display);
-        display = nullptr;
-    }
+    display = nullptr; // SDL closes it
     rightAltIsAltGr = false;
+}
+
+int SdlX11Fd() {
+    return display ? ConnectionNumber(display) : -1;
+}
+
+bool SdlX11HasInput() {
+    if (!display || XEventsQueued(display, QueuedAlready) > 0) {
+        return true;
+    }
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
 }
 
 void SdlKeymapChanged() {
@@ -65,8 +132,6 @@ void SdlKeymapChanged() {
     if (!display) {
         return;
     }
-    // Asked of the server each time: this connection reads no events, so
-    // Xlib's own copy of the map would not follow a change.
     if (XkbDescPtr map = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd)) {
         if (RightAltKeycode >= map->min_key_code && RightAltKeycode <= map->max_key_code &&
             XkbKeyNumSyms(map, RightAltKeycode) > 0) {
@@ -92,4 +157,161 @@ int SdlDesktopDpi() {
         return (int)(vertical + 0.5f);
     }
     return 0;
+}
+
+void SdlX11SetControls(SDL_Window* sdl, bool closable) {
+    const ::Window w = X11Window(sdl);
+    if (!w) {
+        return;
+    }
+    // Moved and closed, never minimised (the game would go on falling out
+    // of sight) nor maximised (its size is the well's).
+    MotifHints hints{HintFunctions | HintDecorations, FunctionMove,
+                     DecorationBorder | DecorationTitle, 0, 0};
+    if (closable) {
+        hints.functions |= FunctionClose;
+        hints.decorations |= DecorationMenu;
+    }
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, w, motif, motif, 32, PropModeReplace, (unsigned char*)&hints, 5);
+}
+
+bool SdlX11Viewable(SDL_Window* sdl) {
+    const ::Window w = X11Window(sdl);
+    if (!w) {
+        return true; // nothing to wait for elsewhere
+    }
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable;
+}
+
+bool SdlX11HasKeyboard(SDL_Window* const* ours, int count) {
+    if (!display) {
+        return true;
+    }
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) {
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (X11Window(ours[i]) == focus) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Without a window manager SDL gives every window that it shows the
+// keyboard, and takes it back at once: a key held meanwhile (Alt of Alt+G)
+// then comes again from SDL's look at the keyboard, and a lone Alt ends the
+// menu just opened. A pull-down is mapped here, SDL learning of it from the
+// server.
+void SdlX11ShowPopup(SDL_Window* sdl) {
+    if (const ::Window w = X11Window(sdl)) {
+        XMapRaised(display, w);
+        XFlush(display);
+    } else {
+        SDL_ShowWindow(sdl);
+    }
+}
+
+void SdlX11HidePopup(SDL_Window* sdl) {
+    if (const ::Window w = X11Window(sdl)) {
+        XUnmapWindow(display, w);
+        XFlush(display);
+    } else {
+        SDL_HideWindow(sdl);
+    }
+}
+
+// A manager that publishes no extents (i3): its frame is the window's
+// ancestor just below the root.
+bool FrameFromTree(::Window w, int* left, int* right, int* top, int* bottom) {
+    const ::Window root = DefaultRootWindow(display);
+    ::Window frame = w, up = w, parentOfUp = 0, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(display, up, &parentOfUp, &up, &children, &count)) {
+        if (children) {
+            XFree(children);
+        }
+        if (up == root || up == None) {
+            break;
+        }
+        frame = up;
+    }
+    XWindowAttributes f{}, c{};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (frame == w || !XGetWindowAttributes(display, frame, &f) ||
+        !XGetWindowAttributes(display, w, &c) ||
+        !XTranslateCoordinates(display, w, root, 0, 0, &x, &y, &child)) {
+        return false;
+    }
+    const int fw = f.width + 2 * f.border_width, fh = f.height + 2 * f.border_width;
+    *left = x - f.x;
+    *top = y - f.y;
+    *right = f.x + fw - (x + c.width);
+    *bottom = f.y + fh - (y + c.height);
+    return true;
+}
+
+bool SdlX11FrameExtents(SDL_Window* sdl, int* left, int* right, int* top, int* bottom) {
+    const ::Window w = X11Window(sdl);
+    if (!w) {
+        return false;
+    }
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* v = (const long*)data;
+        *left = (int)v[0];
+        *right = (int)v[1];
+        *top = (int)v[2];
+        *bottom = (int)v[3];
+        found = true;
+    }
+    if (data) {
+        XFree(data);
+    }
+    if (!found) {
+        found = FrameFromTree(w, left, right, top, bottom);
+    }
+    return found;
+}
+
+bool SdlX11Position(SDL_Window* sdl, int* x, int* y) {
+    const ::Window w = X11Window(sdl);
+    if (!w) {
+        return false;
+    }
+    ::Window child = 0;
+    return XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, x, y, &child);
+}
+
+bool SdlX11SettledPosition(SDL_Window* sdl, int* x, int* y) {
+    if (!SdlX11Position(sdl, x, y)) {
+        return false;
+    }
+    // Some managers move the frame and then the window in it.
+    for (int i = 0; i < SettleLooks; ++i) {
+        SDL_Delay(SettleMs);
+        int againX = 0, againY = 0;
+        if (!SdlX11Position(sdl, &againX, &againY) || (againX == *x && againY == *y)) {
+            break;
+        }
+        *x = againX;
+        *y = againY;
+    }
+    return true;
 }
