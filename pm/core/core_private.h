@@ -96,9 +96,6 @@ void PmWindowGone(HWND hwnd); // drops its presentation spaces and region count
 // replaced: open presentation spaces of hwnd and its descendants follow, so
 // that none draws through a freed surface or at the old place.
 void PmWindowMoved(HWND hwnd);
-// The host moved a top-level window: its content is at (hostX, hostY) in
-// host coordinates now.
-void PmHostMoved(HWND topLevel, int hostX, int hostY);
 
 // Region lists (region.cpp): disjoint boxes.
 inline bool PmBoxEmpty(const PmBox& b) {

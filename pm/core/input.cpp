@@ -128,9 +128,7 @@ void PmTranslateHostEvent(const PmHostEvent& event) {
             LoseFocus();
             break;
         case PmEventMoved:
-            if (PmWindow* top = TopLevelOfHost(event.window)) {
-                PmHostMoved(top->hwnd, event.x, event.y);
-            }
+            PmHostWindowMoved(event.window, event.x, event.y);
             break;
         default:
             break;

@@ -276,14 +276,19 @@ int PmHostWindowOf(HWND topLevel) {
     return w ? w->host : 0;
 }
 
-void PmHostWindowMoved(int hostWindow, int x, int y) {
+void PmHostWindowMoved(int hostWindow, int hostX, int hostY) {
     for (HWND hwnd : desktop.children) {
         PmWindow* w = Live(hwnd);
         if (w && w->host == hostWindow) {
             // HostRect the other way round.
-            w->x = x;
-            w->y = PmHost.screenHeight() - y + w->titleHeight - w->cy;
-            PmWindowMoved(hwnd);
+            const LONG x = hostX;
+            const LONG y = PmHost.screenHeight() - hostY - w->cy + w->titleHeight;
+            if (x != w->x || y != w->y) {
+                // Only the layer's idea of the place changes: the host is there already.
+                w->x = x;
+                w->y = y;
+                PmWindowMoved(hwnd);
+            }
             return;
         }
     }
@@ -301,21 +306,6 @@ void PmActivate(HWND topLevel) {
         target = client ? client : topLevel;
     }
     WinSetFocus(HWND_DESKTOP, target);
-}
-
-void PmHostMoved(HWND topLevel, int hostX, int hostY) {
-    PmWindow* w = Live(topLevel);
-    if (!w) {
-        return;
-    }
-    const LONG x = hostX;
-    const LONG y = PmHost.screenHeight() - hostY - w->cy + w->titleHeight;
-    if (x != w->x || y != w->y) {
-        // Only the layer's idea of the place changes: the host is there already.
-        w->x = x;
-        w->y = y;
-        PmWindowMoved(topLevel);
-    }
 }
 
 void PmMoveWindow(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {

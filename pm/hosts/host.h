@@ -204,10 +204,11 @@ void PmUseHost(const PmHostTable& host);
 uint32_t PmQueueChanges();
 // The host window id of a top-level window, 0 when it has none.
 int PmHostWindowOf(HWND topLevel);
-// The host put a window elsewhere than the layer asked (the page's desktop is
-// too small for it): its content's top-left corner is now at (x, y), host
-// coordinates. The layer takes the place as the window's own, without moving
-// the host window again, so that what opens over it opens where it is.
+// The host put a window elsewhere than the layer asked (a window manager, a
+// drag, a page's desktop too small for it): its content's top-left corner is
+// now at (x, y), host coordinates. The layer takes the place as the window's
+// own, without moving the host window again, so that what opens over it opens
+// where it is. A host may also report it as a PmEventMoved event.
 void PmHostWindowMoved(int hostWindow, int x, int y);
 // Where window point (x, y up) of hwnd lies on its top-level window's
 // surface: the host window id and the surface pixel (top-down). False when
