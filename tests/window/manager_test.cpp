@@ -240,9 +240,12 @@ TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     EXPECT_EQ(movedX, aboutX);
     EXPECT_EQ(movedY, aboutY);
 
-    // The close request ends the program normally, and no X error ended it before.
+    // The close request ends the program normally. No request failed on the
+    // way: focus asked for before the manager had mapped the frame would.
     ASSERT_TRUE(x.RequestClose(main.id));
-    EXPECT_EQ(game.Wait(StartMs), 0) << game.Stderr();
+    EXPECT_EQ(game.Wait(StartMs), 0);
+    const std::string errors = game.Stderr();
+    EXPECT_EQ(errors.find("X request"), std::string::npos) << errors;
 }
 
 // The name dialog has no system menu: where the manager honours the hints it
