@@ -19,7 +19,7 @@ constexpr int BlinksBeforeRest = 20; // ten seconds without input
 constexpr LONG CursorWidth = 1;
 
 struct EntryField {
-    EntryFieldState edit;
+    PmEntryFieldState edit;
     bool hasFocus = false;
     bool cursorShown = false;
     int blinks = 0; // since the last input
@@ -48,7 +48,7 @@ void ScrollToCursor(HWND hwnd, const std::string& text, EntryField& field) {
     }
     const PmFont* font = PmControlFont(hwnd);
     const RECTL area = TextArea(hwnd);
-    EntryFieldScrollToCursor(
+    PmEntryFieldScrollToCursor(
         text, field.edit, [font](const char* t, int count) { return PmTextWidth(font, t, count); },
         area.xRight - area.xLeft - CursorWidth);
 }
@@ -74,7 +74,7 @@ void Changed(HWND hwnd, EntryField& field, const std::string* text) {
 void Paint(HWND hwnd, EntryField& field) {
     const std::string text = PmControlText(hwnd);
     ScrollToCursor(hwnd, text, field);
-    const int cursor = EntryFieldCursor(text, field.edit);
+    const int cursor = PmEntryFieldCursor(text, field.edit);
     const HPS hps = PmBeginControlPaint(hwnd);
     RECTL rect;
     WinQueryWindowRect(hwnd, &rect);
@@ -105,17 +105,17 @@ void Paint(HWND hwnd, EntryField& field) {
 int EditOf(USHORT virtualKey) {
     switch (virtualKey) {
         case VK_LEFT:
-            return EditLeft;
+            return PmEditLeft;
         case VK_RIGHT:
-            return EditRight;
+            return PmEditRight;
         case VK_HOME:
-            return EditHome;
+            return PmEditHome;
         case VK_END:
-            return EditEnd;
+            return PmEditEnd;
         case VK_BACKSPACE:
-            return EditBackspace;
+            return PmEditBackspace;
         case VK_DELETE:
-            return EditDelete;
+            return PmEditDelete;
         default:
             return -1;
     }
@@ -161,7 +161,7 @@ ClipboardKey ClipboardKeyOf(USHORT flags, USHORT virtualKey, char c) {
 void UseClipboard(HWND hwnd, EntryField& field, ClipboardKey key) {
     std::string text = PmControlText(hwnd);
     if (key == PasteKey) {
-        if (EntryFieldInsertText(text, field.edit, PmClipboardText()) > 0) {
+        if (PmEntryFieldInsertText(text, field.edit, PmClipboardText()) > 0) {
             Changed(hwnd, field, &text);
         }
         return;
@@ -200,7 +200,7 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
         if (edit >= 0) {
             std::string text = PmControlText(hwnd);
             const std::string before = text;
-            if (EntryFieldApply(text, field.edit, static_cast<EntryFieldEdit>(edit))) {
+            if (PmEntryFieldApply(text, field.edit, static_cast<PmEntryFieldEdit>(edit))) {
                 Changed(hwnd, field, text != before ? &text : nullptr);
             }
             return MRFROMLONG(TRUE);
@@ -214,7 +214,7 @@ MRESULT OnChar(HWND hwnd, EntryField& field, ULONG msg, MPARAM mp1, MPARAM mp2) 
     if ((flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && c != 0) {
         // A full field refuses the character but still owns the key.
         std::string text = PmControlText(hwnd);
-        if (EntryFieldInsert(text, field.edit, c)) {
+        if (PmEntryFieldInsert(text, field.edit, c)) {
             Changed(hwnd, field, &text);
         }
         return MRFROMLONG(TRUE);
@@ -294,7 +294,7 @@ MRESULT PmEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case EM_SETTEXTLIMIT: {
             std::string text = PmControlText(hwnd);
             const size_t before = text.size();
-            EntryFieldSetLimit(text, field->edit, SHORT1FROMMP(mp1));
+            PmEntryFieldSetLimit(text, field->edit, SHORT1FROMMP(mp1));
             Changed(hwnd, *field, text.size() != before ? &text : nullptr);
             return MRFROMLONG(TRUE);
         }

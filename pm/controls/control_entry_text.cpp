@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-int EntryFieldCursor(const std::string& text, const EntryFieldState& field) {
+int PmEntryFieldCursor(const std::string& text, const PmEntryFieldState& field) {
     return std::clamp(field.cursor, 0, static_cast<int>(text.size()));
 }
 
-int EntryFieldInsert(std::string& text, EntryFieldState& field, char c) {
-    return EntryFieldInsertText(text, field, std::string(1, c));
+int PmEntryFieldInsert(std::string& text, PmEntryFieldState& field, char c) {
+    return PmEntryFieldInsertText(text, field, std::string(1, c));
 }
 
-int EntryFieldInsertText(std::string& text, EntryFieldState& field, const std::string& insert) {
-    field.cursor = EntryFieldCursor(text, field);
+int PmEntryFieldInsertText(std::string& text, PmEntryFieldState& field, const std::string& insert) {
+    field.cursor = PmEntryFieldCursor(text, field);
     const int room = std::max(0, field.limit - static_cast<int>(text.size()));
     const int count = std::min(room, static_cast<int>(insert.size()));
     text.insert(static_cast<size_t>(field.cursor), insert, 0, static_cast<size_t>(count));
@@ -19,30 +19,30 @@ int EntryFieldInsertText(std::string& text, EntryFieldState& field, const std::s
     return count;
 }
 
-int EntryFieldApply(std::string& text, EntryFieldState& field, EntryFieldEdit edit) {
+int PmEntryFieldApply(std::string& text, PmEntryFieldState& field, PmEntryFieldEdit edit) {
     const int length = static_cast<int>(text.size());
-    field.cursor = EntryFieldCursor(text, field);
+    field.cursor = PmEntryFieldCursor(text, field);
     const int before = field.cursor;
     switch (edit) {
-        case EditLeft:
+        case PmEditLeft:
             field.cursor = std::max(0, field.cursor - 1);
             break;
-        case EditRight:
+        case PmEditRight:
             field.cursor = std::min(length, field.cursor + 1);
             break;
-        case EditHome:
+        case PmEditHome:
             field.cursor = 0;
             break;
-        case EditEnd:
+        case PmEditEnd:
             field.cursor = length;
             break;
-        case EditBackspace:
+        case PmEditBackspace:
             if (field.cursor == 0) {
                 return 0;
             }
             text.erase(static_cast<size_t>(--field.cursor), 1);
             return 1;
-        case EditDelete:
+        case PmEditDelete:
             if (field.cursor == length) {
                 return 0;
             }
@@ -52,17 +52,17 @@ int EntryFieldApply(std::string& text, EntryFieldState& field, EntryFieldEdit ed
     return field.cursor != before;
 }
 
-void EntryFieldSetLimit(std::string& text, EntryFieldState& field, int limit) {
+void PmEntryFieldSetLimit(std::string& text, PmEntryFieldState& field, int limit) {
     field.limit = std::max(0, limit);
     if (static_cast<int>(text.size()) > field.limit) {
         text.resize(static_cast<size_t>(field.limit));
     }
-    field.cursor = EntryFieldCursor(text, field);
+    field.cursor = PmEntryFieldCursor(text, field);
 }
 
-void EntryFieldScrollToCursor(const std::string& text, EntryFieldState& field,
-                              const EntryFieldMeasure& measure, int viewWidth) {
-    const int cursorX = measure(text.c_str(), EntryFieldCursor(text, field));
+void PmEntryFieldScrollToCursor(const std::string& text, PmEntryFieldState& field,
+                                const PmEntryFieldMeasure& measure, int viewWidth) {
+    const int cursorX = measure(text.c_str(), PmEntryFieldCursor(text, field));
     if (cursorX < field.scroll) {
         // Going back left, show a quarter of the view before the cursor.
         field.scroll = std::max(0, cursorX - viewWidth / 4);

@@ -12,35 +12,35 @@
 // program was written for.
 constexpr int EntryFieldDefaultLimit = 32;
 
-enum EntryFieldEdit : int {
-    EditLeft,
-    EditRight,
-    EditHome,
-    EditEnd,
-    EditBackspace,
-    EditDelete,
+enum PmEntryFieldEdit : int {
+    PmEditLeft,
+    PmEditRight,
+    PmEditHome,
+    PmEditEnd,
+    PmEditBackspace,
+    PmEditDelete,
 };
 
-struct EntryFieldState {
+struct PmEntryFieldState {
     int cursor = 0; // characters before the cursor
     int limit = EntryFieldDefaultLimit;
     int scroll = 0; // pixels of text hidden at the left
 };
 
 // The cursor inside text: at most its length.
-int EntryFieldCursor(const std::string& text, const EntryFieldState& field);
+int PmEntryFieldCursor(const std::string& text, const PmEntryFieldState& field);
 // Inserts one character at the cursor; 0 when the text is at its limit.
-int EntryFieldInsert(std::string& text, EntryFieldState& field, char c);
+int PmEntryFieldInsert(std::string& text, PmEntryFieldState& field, char c);
 // Inserts as much of `insert` at the cursor as the limit leaves room for;
 // returns the number of characters inserted.
-int EntryFieldInsertText(std::string& text, EntryFieldState& field, const std::string& insert);
+int PmEntryFieldInsertText(std::string& text, PmEntryFieldState& field, const std::string& insert);
 // Applies an editing key; 0 when it changes nothing.
-int EntryFieldApply(std::string& text, EntryFieldState& field, EntryFieldEdit edit);
+int PmEntryFieldApply(std::string& text, PmEntryFieldState& field, PmEntryFieldEdit edit);
 // Sets the limit, cutting the text when it is longer.
-void EntryFieldSetLimit(std::string& text, EntryFieldState& field, int limit);
+void PmEntryFieldSetLimit(std::string& text, PmEntryFieldState& field, int limit);
 
 // Width in pixels of the first `count` characters of the text.
-using EntryFieldMeasure = std::function<int(const char* text, int count)>;
+using PmEntryFieldMeasure = std::function<int(const char* text, int count)>;
 // Scrolls so that the cursor lies inside a view `viewWidth` pixels wide.
-void EntryFieldScrollToCursor(const std::string& text, EntryFieldState& field,
-                              const EntryFieldMeasure& measure, int viewWidth);
+void PmEntryFieldScrollToCursor(const std::string& text, PmEntryFieldState& field,
+                                const PmEntryFieldMeasure& measure, int viewWidth);

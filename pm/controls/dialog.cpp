@@ -79,12 +79,12 @@ HWND TopLevelOf(HWND hwnd) {
     return hwnd;
 }
 
-std::vector<DialogItem> ItemsOf(const Dialog& dialog) {
-    std::vector<DialogItem> items;
+std::vector<PmDialogItem> ItemsOf(const Dialog& dialog) {
+    std::vector<PmDialogItem> items;
     for (HWND control : dialog.controls) {
         const int canFocus = !PmIsClass(control, WC_STATIC) && WinIsWindowVisible(control) &&
                              WinIsWindowEnabled(control);
-        items.push_back(DialogItem{PmControlStyle(control), canFocus});
+        items.push_back(PmDialogItem{PmControlStyle(control), canFocus});
     }
     return items;
 }
@@ -126,7 +126,7 @@ void PostCancel(HWND hwnd) {
 MRESULT OnChar(HWND hwnd, const Dialog& dialog, MPARAM mp1, MPARAM mp2) {
     const USHORT flags = SHORT1FROMMP(mp1);
     if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP)) {
-        const std::vector<DialogItem> items = ItemsOf(dialog);
+        const std::vector<PmDialogItem> items = ItemsOf(dialog);
         const int count = static_cast<int>(items.size());
         const int current = IndexOf(dialog, WinQueryFocus(HWND_DESKTOP));
         const int shift = (flags & KC_SHIFT) != 0;
@@ -237,7 +237,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG dialog
             WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
         }
         if (!focusSet) {
-            const std::vector<DialogItem> items = ItemsOf(dialog);
+            const std::vector<PmDialogItem> items = ItemsOf(dialog);
             const int first = PmFirstTabStop(items.data(), static_cast<int>(items.size()));
             FocusItem(dialog, first);
         }

@@ -2,13 +2,13 @@
 
 namespace {
 
-bool IsTabStop(const DialogItem& item) {
+bool IsTabStop(const PmDialogItem& item) {
     return item.canFocus && (item.style & WS_TABSTOP);
 }
 
 } // namespace
 
-int PmFirstTabStop(const DialogItem* items, int count) {
+int PmFirstTabStop(const PmDialogItem* items, int count) {
     for (int i = 0; i < count; ++i) {
         if (IsTabStop(items[i])) {
             return i;
@@ -17,7 +17,7 @@ int PmFirstTabStop(const DialogItem* items, int count) {
     return -1;
 }
 
-int PmNextTabStop(const DialogItem* items, int count, int current, int forward) {
+int PmNextTabStop(const PmDialogItem* items, int count, int current, int forward) {
     if (count <= 0) {
         return -1;
     }
@@ -32,7 +32,7 @@ int PmNextTabStop(const DialogItem* items, int count, int current, int forward) 
     return -1;
 }
 
-int PmNextGroupItem(const DialogItem* items, int count, int current, int forward) {
+int PmNextGroupItem(const PmDialogItem* items, int count, int current, int forward) {
     if (current < 0 || current >= count) {
         return -1;
     }

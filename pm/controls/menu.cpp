@@ -19,7 +19,7 @@
 namespace {
 
 struct MenuBarState {
-    std::unique_ptr<MenuNode> root;
+    std::unique_ptr<PmMenuNode> root;
     bool active = false;                // menu mode
     HWND focusBefore = NULLHANDLE;      // where the keyboard goes when menu mode ends
     bool pressedOnPlainBarItem = false; // a bar item without submenu chooses on release
@@ -27,7 +27,7 @@ struct MenuBarState {
 
 // The window words of every WC_MENU window.
 struct MenuWindow {
-    MenuNode* node = nullptr;
+    PmMenuNode* node = nullptr;
     MenuBarState* bar = nullptr;         // the tree that the window belongs to
     std::unique_ptr<MenuBarState> owned; // the bar's own
 };
@@ -37,17 +37,17 @@ MenuWindow* WindowData(HWND hwnd) {
 }
 
 // Every menu of the tree, parents before their submenus.
-void ForEachMenu(MenuNode& menu, const std::function<void(MenuNode&)>& visit) {
+void ForEachMenu(PmMenuNode& menu, const std::function<void(PmMenuNode&)>& visit) {
     visit(menu);
-    for (MenuItem& item : menu.items) {
+    for (PmMenuItem& item : menu.items) {
         if (item.submenu != nullptr) {
             ForEachMenu(*item.submenu, visit);
         }
     }
 }
 
-bool IsOpen(const MenuNode& menu) {
-    const MenuNode* parent = menu.parent;
+bool IsOpen(const PmMenuNode& menu) {
+    const PmMenuNode* parent = menu.parent;
     if (parent == nullptr) {
         return true;
     }
@@ -55,16 +55,16 @@ bool IsOpen(const MenuNode& menu) {
            IsOpen(*parent);
 }
 
-void LayoutBarWindow(MenuNode& bar) {
+void LayoutBarWindow(PmMenuNode& bar) {
     RECTL rect{};
     WinQueryWindowRect(bar.hwnd, &rect);
-    LayoutBar(bar, PmSystemFont(), rect.yTop - rect.yBottom);
+    PmLayoutBar(bar, PmSystemFont(), rect.yTop - rect.yBottom);
 }
 
 // A pull-down's window: made on first use, owned by the menu that opens it.
-HWND PullDownWindow(MenuNode& menu, MenuBarState& state) {
+HWND PullDownWindow(PmMenuNode& menu, MenuBarState& state) {
     if (menu.hwnd == NULLHANDLE) {
-        MenuNode& parent = *menu.parent;
+        PmMenuNode& parent = *menu.parent;
         const HWND owner = parent.bar ? parent.hwnd : PullDownWindow(parent, state);
         const HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, menu.cx, menu.cy,
                                           owner, HWND_TOP, 0, nullptr, nullptr);
@@ -80,8 +80,8 @@ HWND PullDownWindow(MenuNode& menu, MenuBarState& state) {
 // Where a pull-down goes, in desktop coordinates: under its bar item, or
 // beside its item for a nested submenu; moved back onto the screen when it
 // would stick out, a nested one flipping to the other side of its parent.
-POINTL PullDownPosition(const MenuNode& menu) {
-    const MenuNode& parent = *menu.parent;
+POINTL PullDownPosition(const PmMenuNode& menu) {
+    const PmMenuNode& parent = *menu.parent;
     const RECTL& item = parent.items[parent.highlighted].rect;
     const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
@@ -111,7 +111,7 @@ POINTL PullDownPosition(const MenuNode& menu) {
 
 // Has every open menu window of the tree repainted.
 void Repaint(MenuBarState& state) {
-    ForEachMenu(*state.root, [](MenuNode& menu) {
+    ForEachMenu(*state.root, [](PmMenuNode& menu) {
         if (menu.hwnd != NULLHANDLE && IsOpen(menu)) {
             WinInvalidateRect(menu.hwnd, nullptr, FALSE);
         }
@@ -121,7 +121,7 @@ void Repaint(MenuBarState& state) {
 // Shows the open pull-downs where they belong and hides the others, then has
 // every menu window of the tree repainted.
 void ShowState(MenuBarState& state) {
-    ForEachMenu(*state.root, [&state](MenuNode& menu) {
+    ForEachMenu(*state.root, [&state](PmMenuNode& menu) {
         if (menu.bar) {
             return;
         }
@@ -172,7 +172,7 @@ void LeaveMenuMode(MenuBarState& state, bool restoreFocus) {
     }
     state.active = false; // first: giving the focus away comes back here
     state.pressedOnPlainBarItem = false;
-    EndMenuMode(*state.root);
+    PmEndMenuMode(*state.root);
     ShowState(state);
     if (WinQueryCapture(HWND_DESKTOP) == state.root->hwnd) {
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
@@ -190,15 +190,15 @@ void Choose(MenuBarState& state, USHORT id) {
                MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }
 
-void Apply(MenuBarState& state, MenuAction action) {
+void Apply(MenuBarState& state, PmMenuAction action) {
     switch (action.kind) {
-        case MenuChoose:
+        case PmMenuChoose:
             Choose(state, action.id);
             break;
-        case MenuLeave:
+        case PmMenuLeave:
             LeaveMenuMode(state, true);
             break;
-        case MenuStay:
+        case PmMenuStay:
             ShowState(state);
             break;
     }
@@ -222,15 +222,15 @@ MRESULT OnChar(MenuBarState& state, HWND hwnd, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     const char ch = (flags & KC_CHAR) != 0 ? static_cast<char>(SHORT1FROMMP(mp2)) : 0;
-    Apply(state, MenuKeyDown(*state.root, vk, ch));
+    Apply(state, PmMenuKeyDown(*state.root, vk, ch));
     return MRFROMLONG(TRUE);
 }
 
 // The deepest open menu under a desktop point and the item there (-1 for
 // none); nullptr when the point lies outside every open menu.
-MenuNode* MenuAt(MenuBarState& state, POINTL desktop, int* index) {
-    MenuNode* found = nullptr;
-    for (MenuNode* menu = state.root.get(); menu != nullptr;
+PmMenuNode* MenuAt(MenuBarState& state, POINTL desktop, int* index) {
+    PmMenuNode* found = nullptr;
+    for (PmMenuNode* menu = state.root.get(); menu != nullptr;
          menu = menu->submenuOpen ? menu->items[menu->highlighted].submenu.get() : nullptr) {
         if (menu->hwnd == NULLHANDLE) {
             break;
@@ -245,7 +245,7 @@ MenuNode* MenuAt(MenuBarState& state, POINTL desktop, int* index) {
             if (menu->bar) {
                 LayoutBarWindow(*menu);
             }
-            *index = ItemAt(*menu, point.x, point.y);
+            *index = PmItemAt(*menu, point.x, point.y);
         }
     }
     return found;
@@ -253,19 +253,19 @@ MenuNode* MenuAt(MenuBarState& state, POINTL desktop, int* index) {
 
 // Highlights an item under the mouse; a submenu item opens its submenu, with
 // nothing in it highlighted yet.
-void Point(MenuNode& menu, int index) {
+void Point(PmMenuNode& menu, int index) {
     if (menu.highlighted == index &&
         (index < 0 || menu.submenuOpen || menu.items[index].submenu == nullptr)) {
         return;
     }
-    CloseSubmenusBelow(menu);
-    menu.highlighted = index >= 0 && IsSelectable(menu.items[index]) ? index : -1;
-    OpenHighlightedSubmenu(menu, false);
+    PmCloseSubmenusBelow(menu);
+    menu.highlighted = index >= 0 && PmIsSelectable(menu.items[index]) ? index : -1;
+    PmOpenHighlightedSubmenu(menu, false);
 }
 
-void OnButtonDown(MenuBarState& state, MenuNode* menu, int index) {
-    MenuNode& bar = *state.root;
-    if (menu == nullptr || (menu->bar && (index < 0 || !IsSelectable(bar.items[index])))) {
+void OnButtonDown(MenuBarState& state, PmMenuNode* menu, int index) {
+    PmMenuNode& bar = *state.root;
+    if (menu == nullptr || (menu->bar && (index < 0 || !PmIsSelectable(bar.items[index])))) {
         LeaveMenuMode(state, true); // a click outside every open menu, or on nothing to open
         return;
     }
@@ -275,9 +275,9 @@ void OnButtonDown(MenuBarState& state, MenuNode* menu, int index) {
             return;
         }
         EnterMenuMode(state);
-        CloseSubmenusBelow(bar);
+        PmCloseSubmenusBelow(bar);
         bar.highlighted = index;
-        OpenHighlightedSubmenu(bar, false);
+        PmOpenHighlightedSubmenu(bar, false);
         state.pressedOnPlainBarItem = (bar.items[index].style & MIS_SUBMENU) == 0;
     } else {
         Point(*menu, index);
@@ -285,7 +285,7 @@ void OnButtonDown(MenuBarState& state, MenuNode* menu, int index) {
     ShowState(state);
 }
 
-void OnMouseMove(MenuBarState& state, MenuNode* menu, int index) {
+void OnMouseMove(MenuBarState& state, PmMenuNode* menu, int index) {
     if (!state.active || menu == nullptr) {
         return;
     }
@@ -294,19 +294,19 @@ void OnMouseMove(MenuBarState& state, MenuNode* menu, int index) {
         if (index < 0 || !menu->submenuOpen || index == menu->highlighted) {
             return;
         }
-        if (!IsSelectable(menu->items[index])) {
+        if (!PmIsSelectable(menu->items[index])) {
             return;
         }
-        CloseSubmenusBelow(*menu);
+        PmCloseSubmenusBelow(*menu);
         menu->highlighted = index;
-        OpenHighlightedSubmenu(*menu, false);
+        PmOpenHighlightedSubmenu(*menu, false);
     } else {
         Point(*menu, index);
     }
     ShowState(state);
 }
 
-void OnButtonUp(MenuBarState& state, MenuNode* menu, int index) {
+void OnButtonUp(MenuBarState& state, PmMenuNode* menu, int index) {
     if (!state.active || menu == nullptr || index < 0) {
         return;
     }
@@ -316,8 +316,8 @@ void OnButtonUp(MenuBarState& state, MenuNode* menu, int index) {
         }
         return;
     }
-    const MenuItem& item = menu->items[index];
-    if (IsSelectable(item) && (item.style & MIS_SUBMENU) == 0) {
+    const PmMenuItem& item = menu->items[index];
+    if (PmIsSelectable(item) && (item.style & MIS_SUBMENU) == 0) {
         Choose(state, item.id);
     }
 }
@@ -326,7 +326,7 @@ MRESULT OnMouse(MenuBarState& state, HWND hwnd, ULONG msg, MPARAM mp1) {
     POINTL point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
     int index = -1;
-    MenuNode* menu = MenuAt(state, point, &index);
+    PmMenuNode* menu = MenuAt(state, point, &index);
     switch (msg) {
         case WM_BUTTON1DOWN:
             OnButtonDown(state, menu, index);
@@ -342,15 +342,16 @@ MRESULT OnMouse(MenuBarState& state, HWND hwnd, ULONG msg, MPARAM mp1) {
 }
 
 MRESULT OnMenuMessage(MenuWindow& window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    MenuNode& menu = *window.node;
+    PmMenuNode& menu = *window.node;
     MenuBarState& state = *window.bar;
     switch (msg) {
         case MM_QUERYITEMATTR: {
-            const MenuItem* item = FindMenuItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
+            const PmMenuItem* item =
+                PmFindMenuItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
             return MRFROMSHORT(item != nullptr ? item->attribute & SHORT1FROMMP(mp2) : 0);
         }
         case MM_SETITEMATTR: {
-            MenuItem* item = FindMenuItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
+            PmMenuItem* item = PmFindMenuItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
             if (item == nullptr) {
                 return MRFROMLONG(FALSE);
             }
@@ -363,12 +364,12 @@ MRESULT OnMenuMessage(MenuWindow& window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
         case MM_QUERYITEM:
         case MM_QUERYITEMRECT: {
             int index = -1;
-            MenuNode* holder =
-                FindMenuOfItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &index);
+            PmMenuNode* holder =
+                PmFindMenuOfItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &index);
             if (holder == nullptr || mp2 == nullptr) {
                 return MRFROMLONG(FALSE);
             }
-            const MenuItem& item = holder->items[index];
+            const PmMenuItem& item = holder->items[index];
             if (msg == MM_QUERYITEMRECT) {
                 // In the window of the menu that holds the item.
                 if (holder->bar) {
@@ -398,7 +399,7 @@ MRESULT OnMenuMessage(MenuWindow& window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
         }
         case MM_QUERYITEMTEXT: {
             // Like the attributes, the texts of the submenus' items are found too.
-            const MenuItem* item = FindMenuItem(menu, SHORT1FROMMP(mp1), true);
+            const PmMenuItem* item = PmFindMenuItem(menu, SHORT1FROMMP(mp1), true);
             const SHORT size = static_cast<SHORT>(SHORT2FROMMP(mp1));
             char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
             if (item == nullptr || buffer == nullptr || size <= 0) {
@@ -411,7 +412,7 @@ MRESULT OnMenuMessage(MenuWindow& window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
         }
         case MM_STARTMENUMODE:
             EnterMenuMode(state);
-            StartMenuMode(*state.root);
+            PmStartMenuMode(*state.root);
             ShowState(state);
             return MRFROMLONG(TRUE);
         case MM_ENDMENUMODE:
@@ -423,9 +424,9 @@ MRESULT OnMenuMessage(MenuWindow& window, HWND hwnd, ULONG msg, MPARAM mp1, MPAR
 }
 
 // Destroys the pull-downs of a bar, nested ones first.
-void DestroyPullDowns(MenuNode& bar) {
-    std::vector<MenuNode*> menus;
-    ForEachMenu(bar, [&menus](MenuNode& menu) { menus.push_back(&menu); });
+void DestroyPullDowns(PmMenuNode& bar) {
+    std::vector<PmMenuNode*> menus;
+    ForEachMenu(bar, [&menus](PmMenuNode& menu) { menus.push_back(&menu); });
     for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu) {
         if (!(*menu)->bar && (*menu)->hwnd != NULLHANDLE) {
             WinDestroyWindow((*menu)->hwnd);
@@ -442,11 +443,11 @@ MRESULT MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             auto* data = new MenuWindow;
             if (const auto* menuTemplate = static_cast<const MenuTemplate*>(PVOIDFROMMP(mp1))) {
                 data->owned = std::make_unique<MenuBarState>();
-                data->owned->root = BuildMenu(*menuTemplate, true);
+                data->owned->root = PmBuildMenu(*menuTemplate, true);
                 data->owned->root->hwnd = hwnd;
-                ForEachMenu(*data->owned->root, [](MenuNode& menu) {
+                ForEachMenu(*data->owned->root, [](PmMenuNode& menu) {
                     if (!menu.bar) {
-                        LayoutPullDown(menu, PmSystemFont());
+                        PmLayoutPullDown(menu, PmSystemFont());
                     }
                 });
                 data->node = data->owned->root.get();
@@ -479,7 +480,7 @@ MRESULT MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (window->node->bar) {
                 LayoutBarWindow(*window->node);
             }
-            PaintMenu(hwnd, *window->node);
+            PmPaintMenu(hwnd, *window->node);
             return MRFROMLONG(FALSE);
         case WM_CHAR:
             return OnChar(state, hwnd, mp1, mp2);

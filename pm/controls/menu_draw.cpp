@@ -45,28 +45,28 @@ void DrawText(HPS hps, const std::string& text, RECTL rect, uint32_t rgb, ULONG 
                 align | DT_VCENTER | DT_MNEMONIC);
 }
 
-uint32_t TextColour(const MenuItem& item, bool highlighted) {
+uint32_t TextColour(const PmMenuItem& item, bool highlighted) {
     if ((item.attribute & MIA_DISABLED) != 0) {
         return kMenuDisabledText;
     }
     return highlighted ? kMenuHighlightText : kMenuText;
 }
 
-void PaintBar(HPS hps, const MenuNode& bar, const RECTL& window) {
+void PaintBar(HPS hps, const PmMenuNode& bar, const RECTL& window) {
     Fill(hps, window.xLeft, window.yBottom, window.xRight, window.yTop, kMenuGround);
     for (size_t i = 0; i < bar.items.size(); ++i) {
-        const MenuItem& item = bar.items[i];
+        const PmMenuItem& item = bar.items[i];
         const bool highlighted = static_cast<int>(i) == bar.highlighted;
         RECTL rect = item.rect;
         if (highlighted) {
             Fill(hps, rect.xLeft, rect.yBottom + 1, rect.xRight, rect.yTop - 1, kMenuHighlight);
         }
         rect.xLeft += kBarItemPadding;
-        DrawText(hps, LabelOf(item), rect, TextColour(item, highlighted), DT_LEFT);
+        DrawText(hps, PmLabelOf(item), rect, TextColour(item, highlighted), DT_LEFT);
     }
 }
 
-void PaintPullDown(HPS hps, const MenuNode& menu) {
+void PaintPullDown(HPS hps, const PmMenuNode& menu) {
     const LONG cx = menu.cx;
     const LONG cy = menu.cy;
     Fill(hps, 0, 0, cx, cy, kMenuGround);
@@ -79,12 +79,12 @@ void PaintPullDown(HPS hps, const MenuNode& menu) {
     Fill(hps, cx - 2, 1, cx - 1, cy - 1, kMenuShadow);
 
     bool anySubmenu = false;
-    for (const MenuItem& item : menu.items) {
+    for (const PmMenuItem& item : menu.items) {
         anySubmenu = anySubmenu || (item.style & MIS_SUBMENU) != 0;
     }
     const LONG textRight = cx - kFrameWidth - (anySubmenu ? kArrowColumn : kRightMargin);
     for (size_t i = 0; i < menu.items.size(); ++i) {
-        const MenuItem& item = menu.items[i];
+        const PmMenuItem& item = menu.items[i];
         const RECTL& rect = item.rect;
         if ((item.style & MIS_SEPARATOR) != 0) {
             const LONG middle = (rect.yBottom + rect.yTop) / 2;
@@ -104,10 +104,10 @@ void PaintPullDown(HPS hps, const MenuNode& menu) {
         if ((item.style & MIS_SUBMENU) != 0) {
             DrawPicture(hps, kArrow, 7, textRight + 7, middle + 4, colour);
         }
-        DrawText(hps, LabelOf(item),
+        DrawText(hps, PmLabelOf(item),
                  RECTL{kFrameWidth + kCheckColumn, rect.yBottom, textRight, rect.yTop}, colour,
                  DT_LEFT);
-        const std::string keyName = KeyNameOf(item);
+        const std::string keyName = PmKeyNameOf(item);
         if (!keyName.empty()) {
             DrawText(hps, keyName,
                      RECTL{kFrameWidth + kCheckColumn, rect.yBottom, textRight, rect.yTop}, colour,
@@ -118,7 +118,7 @@ void PaintPullDown(HPS hps, const MenuNode& menu) {
 
 } // namespace
 
-void PaintMenu(HWND hwnd, const MenuNode& menu) {
+void PmPaintMenu(HWND hwnd, const PmMenuNode& menu) {
     RECTL update{};
     const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
     GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);

@@ -4,4 +4,4 @@
 #include "pm/controls/menu_model.h"
 
 // Handles WM_PAINT of the window that shows the menu, laid out beforehand.
-void PaintMenu(HWND hwnd, const MenuNode& menu);
+void PmPaintMenu(HWND hwnd, const PmMenuNode& menu);

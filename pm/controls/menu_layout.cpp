@@ -14,29 +14,29 @@ static int DrawnWidth(const PmFont* font, const std::string& text) {
     return PmTextWidth(font, shown.data(), static_cast<int>(shown.size()));
 }
 
-void LayoutBar(MenuNode& bar, const PmFont* font, LONG height) {
+void PmLayoutBar(PmMenuNode& bar, const PmFont* font, LONG height) {
     LONG x = kBarMargin;
-    for (MenuItem& item : bar.items) {
-        const LONG width = DrawnWidth(font, LabelOf(item)) + 2 * kBarItemPadding;
+    for (PmMenuItem& item : bar.items) {
+        const LONG width = DrawnWidth(font, PmLabelOf(item)) + 2 * kBarItemPadding;
         item.rect = RECTL{x, 0, x + width, height};
         x += width;
     }
 }
 
-void LayoutPullDown(MenuNode& pullDown, const PmFont* font) {
+void PmLayoutPullDown(PmMenuNode& pullDown, const PmFont* font) {
     const LONG itemHeight = PmQueryFontMetrics(font).height + 2 * kItemPaddingY;
     LONG labelWidth = 0;
     LONG keyWidth = 0;
     bool anySubmenu = false;
     LONG height = 0;
-    for (const MenuItem& item : pullDown.items) {
+    for (const PmMenuItem& item : pullDown.items) {
         if ((item.style & MIS_SEPARATOR) != 0) {
             height += kSeparatorHeight;
             continue;
         }
         height += itemHeight;
-        labelWidth = std::max<LONG>(labelWidth, DrawnWidth(font, LabelOf(item)));
-        keyWidth = std::max<LONG>(keyWidth, DrawnWidth(font, KeyNameOf(item)));
+        labelWidth = std::max<LONG>(labelWidth, DrawnWidth(font, PmLabelOf(item)));
+        keyWidth = std::max<LONG>(keyWidth, DrawnWidth(font, PmKeyNameOf(item)));
         anySubmenu = anySubmenu || (item.style & MIS_SUBMENU) != 0;
     }
     const LONG right = anySubmenu ? kArrowColumn : kRightMargin;
@@ -45,14 +45,14 @@ void LayoutPullDown(MenuNode& pullDown, const PmFont* font) {
     pullDown.cy = 2 * kFrameWidth + height;
 
     LONG top = pullDown.cy - kFrameWidth;
-    for (MenuItem& item : pullDown.items) {
+    for (PmMenuItem& item : pullDown.items) {
         const LONG h = (item.style & MIS_SEPARATOR) != 0 ? kSeparatorHeight : itemHeight;
         item.rect = RECTL{kFrameWidth, top - h, pullDown.cx - kFrameWidth, top};
         top -= h;
     }
 }
 
-int ItemAt(const MenuNode& menu, LONG x, LONG y) {
+int PmItemAt(const PmMenuNode& menu, LONG x, LONG y) {
     for (size_t i = 0; i < menu.items.size(); ++i) {
         const RECTL& r = menu.items[i].rect;
         if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) {

@@ -20,22 +20,22 @@ void ResetLayer() {
 
 } // namespace
 
-HAB currentHab = NULLHANDLE;
+HAB PmCurrentHab = NULLHANDLE;
 
 HAB WinInitialize(ULONG) {
-    if (currentHab != NULLHANDLE) {
-        return currentHab;
+    if (PmCurrentHab != NULLHANDLE) {
+        return PmCurrentHab;
     }
     if (!PmHost.start()) {
         PmSetError(PMERR_NOT_IN_A_PM_SESSION, PmHost.failure());
         return NULLHANDLE;
     }
-    currentHab = ++lastHab;
+    PmCurrentHab = ++lastHab;
     ResetLayer();
     PmRegisterFrameClass();
-    PmRegisterMenuClass(currentHab);
-    PmRegisterControlClasses(currentHab);
-    return currentHab;
+    PmRegisterMenuClass(PmCurrentHab);
+    PmRegisterControlClasses(PmCurrentHab);
+    return PmCurrentHab;
 }
 
 BOOL WinTerminate(HAB hab) {
@@ -48,12 +48,12 @@ BOOL WinTerminate(HAB hab) {
     }
     ResetLayer();
     PmHost.stop();
-    currentHab = NULLHANDLE;
+    PmCurrentHab = NULLHANDLE;
     return TRUE;
 }
 
 bool PmCheckAnchor(HAB hab) {
-    if (hab == NULLHANDLE || hab != currentHab) {
+    if (hab == NULLHANDLE || hab != PmCurrentHab) {
         PmSetError(PMERR_NOT_IN_A_PM_SESSION);
         return false;
     }
@@ -62,7 +62,7 @@ bool PmCheckAnchor(HAB hab) {
 
 HAB WinQueryAnchorBlock(HWND hwnd) {
     if (hwnd == HWND_DESKTOP || PmFind(hwnd)) {
-        return currentHab;
+        return PmCurrentHab;
     }
     return NULLHANDLE;
 }

@@ -61,7 +61,7 @@ void PmResetBitmaps() {
 }
 
 HBITMAP GpiLoadBitmap(HPS, HMODULE, ULONG id, LONG cx, LONG cy) {
-    return currentHab ? Load(RT_BITMAP, id, cx, cy) : NULLHANDLE;
+    return PmCurrentHab ? Load(RT_BITMAP, id, cx, cy) : NULLHANDLE;
 }
 
 BOOL GpiDeleteBitmap(HBITMAP bitmap) {
@@ -69,7 +69,7 @@ BOOL GpiDeleteBitmap(HBITMAP bitmap) {
 }
 
 HPOINTER WinLoadPointer(HWND, HMODULE, ULONG id) {
-    return currentHab ? Load(RT_POINTER, id, 0, 0) : NULLHANDLE;
+    return PmCurrentHab ? Load(RT_POINTER, id, 0, 0) : NULLHANDLE;
 }
 
 BOOL WinDestroyPointer(HPOINTER pointer) {

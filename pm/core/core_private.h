@@ -11,7 +11,7 @@
 #include <vector>
 
 // The anchor block of the thread, NULLHANDLE when not connected.
-extern HAB currentHab;
+extern HAB PmCurrentHab;
 
 // The host in use (PmUseHost), null defaults until one is given.
 extern PmHostTable PmHost;

@@ -186,7 +186,7 @@ void PmLayoutFrame(HWND frame) {
 }
 
 void PmRegisterFrameClass() {
-    WinRegisterClass(currentHab, WC_FRAME, FrameProc, 0, 0);
+    WinRegisterClass(PmCurrentHab, WC_FRAME, FrameProc, 0, 0);
 }
 
 LONG WinQuerySysValue(HWND, LONG index) {

@@ -157,7 +157,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
-    if (hmq == NULLHANDLE || hmq != (HMQ)currentHab || !queueCreated) {
+    if (hmq == NULLHANDLE || hmq != (HMQ)PmCurrentHab || !queueCreated) {
         PmSetError(PMERR_INVALID_HMQ);
         return FALSE;
     }
@@ -214,7 +214,7 @@ MRESULT WinDispatchMsg(HAB, PQMSG qmsg) {
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (currentHab == NULLHANDLE) {
+    if (PmCurrentHab == NULLHANDLE) {
         PmSetError(PMERR_NOT_IN_A_PM_SESSION);
         return FALSE;
     }

@@ -207,7 +207,7 @@ HWND ActivationTarget(HWND top) {
 
 PmWindow* PmFind(HWND hwnd) {
     if (hwnd == HWND_DESKTOP) {
-        return currentHab ? &desktop : nullptr;
+        return PmCurrentHab ? &desktop : nullptr;
     }
     if (hwnd < FirstHwnd || hwnd - FirstHwnd >= slots.size()) {
         return nullptr;
@@ -536,7 +536,7 @@ LONG WinQueryClassName(HWND hwnd, LONG bufferSize, PCH buffer) {
 // Asks, so a handle of none is no error.
 BOOL WinIsWindow(HAB hab, HWND hwnd) {
     const PmWindow* w = PmFind(hwnd);
-    return hab == currentHab && hab != NULLHANDLE && w && w != &desktop ? TRUE : FALSE;
+    return hab == PmCurrentHab && hab != NULLHANDLE && w && w != &desktop ? TRUE : FALSE;
 }
 
 // --- position and visibility -------------------------------------------------

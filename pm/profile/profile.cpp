@@ -63,7 +63,7 @@ void Fail(int error) {
 bool TakeLock(OpenProfile& open) {
     int fd = -1;
     open.locked = false;
-    if (!profile::OpenLock(open.directory, open.name, fd))
+    if (!PmProfile::OpenLock(open.directory, open.name, fd))
         return false;
     if (fd < 0)
         return true;
@@ -78,7 +78,7 @@ bool TakeLock(OpenProfile& open) {
         close(fd);
         ++held->second.users;
     } else {
-        if (!profile::AcquireLock(fd)) {
+        if (!PmProfile::AcquireLock(fd)) {
             const int error = errno;
             close(fd);
             errno = error;
@@ -95,7 +95,7 @@ void DropLock(const OpenProfile& open) {
         return;
     auto held = heldLocks.find(open.lock);
     if (held != heldLocks.end() && --held->second.users == 0) {
-        profile::ReleaseLock(held->second.fd);
+        PmProfile::ReleaseLock(held->second.fd);
         heldLocks.erase(held);
     }
 }
@@ -110,14 +110,14 @@ bool Find(HINI handle, OpenProfile& out) {
 
 // The current contents of the file. A file that is not a readable profile
 // is set aside as "<name>.bad" first, so that replacing it loses nothing.
-bool Current(const OpenProfile& open, profile::Contents& contents) {
-    switch (profile::ReadFile(open.directory, open.name, contents)) {
-        case profile::ReadResult::Read:
-        case profile::ReadResult::Missing:
+bool Current(const OpenProfile& open, PmProfile::Contents& contents) {
+    switch (PmProfile::ReadFile(open.directory, open.name, contents)) {
+        case PmProfile::ReadResult::Read:
+        case PmProfile::ReadResult::Missing:
             return true;
-        case profile::ReadResult::Damaged:
-            return profile::SetAside(open.directory, open.name);
-        case profile::ReadResult::Failed:
+        case PmProfile::ReadResult::Damaged:
+            return PmProfile::SetAside(open.directory, open.name);
+        case PmProfile::ReadResult::Failed:
             break;
     }
     Fail(errno);
@@ -125,7 +125,7 @@ bool Current(const OpenProfile& open, profile::Contents& contents) {
 }
 
 bool Usable(PCSZ name) {
-    return name != nullptr && std::strlen(name) <= profile::MaxNameSize;
+    return name != nullptr && std::strlen(name) <= PmProfile::MaxNameSize;
 }
 
 } // namespace
@@ -135,7 +135,7 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
     if (fileName == nullptr || *fileName == '\0')
         return NULLHANDLE;
     OpenProfile open;
-    if (!profile::OpenDirectoryOf(fileName, open.directory, open.name)) {
+    if (!PmProfile::OpenDirectoryOf(fileName, open.directory, open.name)) {
         Fail(errno);
         return NULLHANDLE;
     }
@@ -147,13 +147,13 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
     // Under the lock no other copy is writing, so a temporary file that no
     // writer holds was left by a killed one.
     if (open.locked)
-        profile::RemoveStaleTemporaries(open.directory, open.name);
+        PmProfile::RemoveStaleTemporaries(open.directory, open.name);
     // A missing file is created, a damaged one set aside and started afresh.
-    profile::Contents contents;
+    PmProfile::Contents contents;
     bool usable =
-        profile::ReadFile(open.directory, open.name, contents) == profile::ReadResult::Read;
+        PmProfile::ReadFile(open.directory, open.name, contents) == PmProfile::ReadResult::Read;
     if (!usable && Current(open, contents)) {
-        usable = profile::ReplaceFile(open.directory, open.name, profile::Serialize(contents));
+        usable = PmProfile::ReplaceFile(open.directory, open.name, PmProfile::Serialize(contents));
         if (!usable)
             Fail(errno);
     }
@@ -185,12 +185,12 @@ BOOL PrfQueryProfileData(HINI handle, PCSZ application, PCSZ key, PVOID buffer,
     if (!Find(handle, open) || application == nullptr || key == nullptr || buffer == nullptr ||
         bufferLength == nullptr)
         return FALSE;
-    profile::Contents contents;
-    if (profile::ReadFile(open.directory, open.name, contents) != profile::ReadResult::Read) {
+    PmProfile::Contents contents;
+    if (PmProfile::ReadFile(open.directory, open.name, contents) != PmProfile::ReadResult::Read) {
         Fail(errno);
         return FALSE;
     }
-    const std::vector<uint8_t>* value = profile::FindValue(contents, application, key);
+    const std::vector<uint8_t>* value = PmProfile::FindValue(contents, application, key);
     if (value == nullptr)
         return FALSE;
     ULONG copied = std::min<std::size_t>(*bufferLength, value->size());
@@ -204,19 +204,19 @@ BOOL PrfWriteProfileData(HINI handle, PCSZ application, PCSZ key, const void* da
                          ULONG dataLength) {
     OpenProfile open;
     if (!Find(handle, open) || !Usable(application) || !Usable(key) ||
-        (data == nullptr && dataLength != 0) || dataLength > profile::MaxValueSize)
+        (data == nullptr && dataLength != 0) || dataLength > PmProfile::MaxValueSize)
         return FALSE;
-    profile::Contents contents;
+    PmProfile::Contents contents;
     if (!Current(open, contents))
         return FALSE;
-    profile::SetValue(contents, application, key, static_cast<const uint8_t*>(data), dataLength);
-    std::vector<uint8_t> bytes = profile::Serialize(contents);
+    PmProfile::SetValue(contents, application, key, static_cast<const uint8_t*>(data), dataLength);
+    std::vector<uint8_t> bytes = PmProfile::Serialize(contents);
     // A file too large to be read back would be set aside by the next open.
-    if (bytes.size() > profile::MaxFileSize) {
+    if (bytes.size() > PmProfile::MaxFileSize) {
         Fail(EFBIG);
         return FALSE;
     }
-    if (!profile::ReplaceFile(open.directory, open.name, bytes)) {
+    if (!PmProfile::ReplaceFile(open.directory, open.name, bytes)) {
         Fail(errno);
         return FALSE;
     }
@@ -230,10 +230,11 @@ BOOL PrfWriteProfileData(HINI handle, PCSZ application, PCSZ key, const void* da
 extern "C" EMSCRIPTEN_KEEPALIVE int PmWebCandidateReadable() {
     int directory = -1;
     std::string name;
-    if (!profile::OpenDirectoryOf("/tmp/candidate.ini", directory, name))
+    if (!PmProfile::OpenDirectoryOf("/tmp/candidate.ini", directory, name))
         return 0;
-    profile::Contents contents;
-    const bool readable = profile::ReadFile(directory, name, contents) == profile::ReadResult::Read;
+    PmProfile::Contents contents;
+    const bool readable =
+        PmProfile::ReadFile(directory, name, contents) == PmProfile::ReadResult::Read;
     close(directory);
     return readable ? 1 : 0;
 }

@@ -23,7 +23,7 @@ extern "C" int PmWebLockProfile(int waitMilliseconds);
 extern "C" void PmWebUnlockProfile();
 #endif
 
-namespace profile {
+namespace PmProfile {
 
 namespace {
 
@@ -332,4 +332,4 @@ void RemoveStaleTemporaries(int linkDirectory, const std::string& linkName) {
     closedir(folder);
 }
 
-} // namespace profile
+} // namespace PmProfile

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace profile {
+namespace PmProfile {
 
 // A file larger than this is not a profile we could have written.
 inline constexpr std::size_t MaxFileSize = 16u << 20;
@@ -63,4 +63,4 @@ void ReleaseLock(int lock);
 // saving. Call with the lock held, so that no copy is about to create one.
 void RemoveStaleTemporaries(int directory, const std::string& name);
 
-} // namespace profile
+} // namespace PmProfile

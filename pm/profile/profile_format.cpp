@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace profile {
+namespace PmProfile {
 
 namespace {
 
@@ -208,4 +208,4 @@ void SetValue(Contents& contents, const std::string& application, const std::str
     found->keys.push_back(Key{key, std::vector<uint8_t>(data, data + size)});
 }
 
-} // namespace profile
+} // namespace PmProfile

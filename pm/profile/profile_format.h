@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace profile {
+namespace PmProfile {
 
 struct Key {
     std::string name;
@@ -55,4 +55,4 @@ const std::vector<uint8_t>* FindValue(const Contents& contents, const std::strin
 void SetValue(Contents& contents, const std::string& application, const std::string& key,
               const uint8_t* data, std::size_t size);
 
-} // namespace profile
+} // namespace PmProfile

@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (data[0] & 1) {
         WriteFile(data + 1, size - 1);
     } else {
-        profile::Contents contents;
-        std::size_t valueSize = std::min(size - 1, profile::MaxValueSize);
-        profile::SetValue(contents, "Trilith", "Options", data + 1, valueSize);
-        std::vector<uint8_t> bytes = profile::Serialize(contents);
+        PmProfile::Contents contents;
+        std::size_t valueSize = std::min(size - 1, PmProfile::MaxValueSize);
+        PmProfile::SetValue(contents, "Trilith", "Options", data + 1, valueSize);
+        std::vector<uint8_t> bytes = PmProfile::Serialize(contents);
         WriteFile(bytes.data(), bytes.size());
     }
 

@@ -6,12 +6,12 @@
 
 namespace {
 
-bool Same(const profile::Contents& a, const profile::Contents& b) {
+bool Same(const PmProfile::Contents& a, const PmProfile::Contents& b) {
     if (a.applications.size() != b.applications.size())
         return false;
     for (std::size_t i = 0; i < a.applications.size(); ++i) {
-        const profile::Application& x = a.applications[i];
-        const profile::Application& y = b.applications[i];
+        const PmProfile::Application& x = a.applications[i];
+        const PmProfile::Application& y = b.applications[i];
         if (x.name != y.name || x.keys.size() != y.keys.size())
             return false;
         for (std::size_t k = 0; k < x.keys.size(); ++k) {
@@ -25,12 +25,12 @@ bool Same(const profile::Contents& a, const profile::Contents& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    profile::Contents contents;
-    if (!profile::Parse(data, size, contents))
+    PmProfile::Contents contents;
+    if (!PmProfile::Parse(data, size, contents))
         return 0;
-    std::vector<uint8_t> written = profile::Serialize(contents);
-    profile::Contents again;
-    if (!profile::Parse(written.data(), written.size(), again) || !Same(contents, again))
+    std::vector<uint8_t> written = PmProfile::Serialize(contents);
+    PmProfile::Contents again;
+    if (!PmProfile::Parse(written.data(), written.size(), again) || !Same(contents, again))
         std::abort();
     return 0;
 }

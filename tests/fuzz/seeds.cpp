@@ -35,18 +35,18 @@ int main(int argc, char** argv) {
     record[1324] = 1;
     record[1328] = 1;
 
-    profile::Contents empty;
-    profile::Contents game;
-    profile::SetValue(game, "Trilith", "Options", record.data(), record.size());
-    profile::Contents several = game;
-    profile::SetValue(several, "Other", "text", reinterpret_cast<const uint8_t*>("hello"), 5);
-    profile::SetValue(several, "Other", "empty", nullptr, 0);
-    profile::SetValue(several, "Trilith", "Later", record.data(), 8);
+    PmProfile::Contents empty;
+    PmProfile::Contents game;
+    PmProfile::SetValue(game, "Trilith", "Options", record.data(), record.size());
+    PmProfile::Contents several = game;
+    PmProfile::SetValue(several, "Other", "text", reinterpret_cast<const uint8_t*>("hello"), 5);
+    PmProfile::SetValue(several, "Other", "empty", nullptr, 0);
+    PmProfile::SetValue(several, "Trilith", "Later", record.data(), 8);
 
-    const std::pair<const char*, const profile::Contents*> files[] = {
+    const std::pair<const char*, const PmProfile::Contents*> files[] = {
         {"empty", &empty}, {"game", &game}, {"several", &several}};
     for (const auto& [name, contents] : files) {
-        std::vector<uint8_t> bytes = profile::Serialize(*contents);
+        std::vector<uint8_t> bytes = PmProfile::Serialize(*contents);
         Write(directory + "/" + name + ".ini", bytes);
         bytes.insert(bytes.begin(), 1); // the loader's whole-file shape
         Write(directory + "/" + name + ".file", bytes);

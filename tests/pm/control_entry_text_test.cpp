@@ -7,7 +7,7 @@ namespace {
 // The window's text and the field's state over it.
 struct Field {
     std::string text;
-    EntryFieldState edit;
+    PmEntryFieldState edit;
 };
 
 // Lower-case letters and digits are typed; upper-case letters are keys:
@@ -16,25 +16,25 @@ void Play(Field& field, const char* script) {
     for (const char* p = script; *p; ++p) {
         switch (*p) {
             case 'L':
-                EntryFieldApply(field.text, field.edit, EditLeft);
+                PmEntryFieldApply(field.text, field.edit, PmEditLeft);
                 break;
             case 'R':
-                EntryFieldApply(field.text, field.edit, EditRight);
+                PmEntryFieldApply(field.text, field.edit, PmEditRight);
                 break;
             case 'H':
-                EntryFieldApply(field.text, field.edit, EditHome);
+                PmEntryFieldApply(field.text, field.edit, PmEditHome);
                 break;
             case 'E':
-                EntryFieldApply(field.text, field.edit, EditEnd);
+                PmEntryFieldApply(field.text, field.edit, PmEditEnd);
                 break;
             case 'B':
-                EntryFieldApply(field.text, field.edit, EditBackspace);
+                PmEntryFieldApply(field.text, field.edit, PmEditBackspace);
                 break;
             case 'D':
-                EntryFieldApply(field.text, field.edit, EditDelete);
+                PmEntryFieldApply(field.text, field.edit, PmEditDelete);
                 break;
             default:
-                EntryFieldInsert(field.text, field.edit, *p);
+                PmEntryFieldInsert(field.text, field.edit, *p);
                 break;
         }
     }
@@ -77,7 +77,7 @@ TEST(EntryFieldText, EditsAfterTheTextWasShortenedFromOutside) {
         Field field;
         Play(field, "abcdefghij");
         field.text = "ab";
-        EXPECT_EQ(EntryFieldCursor(field.text, field.edit), 2) << c.script;
+        EXPECT_EQ(PmEntryFieldCursor(field.text, field.edit), 2) << c.script;
         Play(field, c.script);
         EXPECT_EQ(field.text, c.text) << c.script;
         EXPECT_EQ(field.edit.cursor, c.cursor) << c.script;
@@ -87,22 +87,22 @@ TEST(EntryFieldText, EditsAfterTheTextWasShortenedFromOutside) {
 TEST(EntryFieldText, DefaultLimitRefusesTheThirtyThirdCharacter) {
     Field field;
     for (int i = 0; i < 40; ++i) {
-        EntryFieldInsert(field.text, field.edit, 'a' + i % 26);
+        PmEntryFieldInsert(field.text, field.edit, 'a' + i % 26);
     }
     EXPECT_EQ(field.text.size(), 32u);
     EXPECT_EQ(field.text, "abcdefghijklmnopqrstuvwxyzabcdef");
     // A full field still edits: make room, then type again.
     Play(field, "HDz");
     EXPECT_EQ(field.text.substr(0, 3), "zbc");
-    EXPECT_EQ(EntryFieldInsert(field.text, field.edit, 'y'), 0);
+    EXPECT_EQ(PmEntryFieldInsert(field.text, field.edit, 'y'), 0);
 }
 
 TEST(EntryFieldText, LowerLimitCutsTheText) {
     Field field;
-    EntryFieldSetLimit(field.text, field.edit, 4);
+    PmEntryFieldSetLimit(field.text, field.edit, 4);
     Play(field, "abcdef");
     EXPECT_EQ(field.text, "abcd");
-    EntryFieldSetLimit(field.text, field.edit, 2);
+    PmEntryFieldSetLimit(field.text, field.edit, 2);
     EXPECT_EQ(field.text, "ab");
     EXPECT_EQ(field.edit.cursor, 2);
     Play(field, "x");
@@ -111,25 +111,25 @@ TEST(EntryFieldText, LowerLimitCutsTheText) {
 
 TEST(EntryFieldText, ScrollKeepsTheCursorInView) {
     // Every character 10 pixels wide, a view of 50 pixels.
-    const EntryFieldMeasure measure = [](const char*, int count) { return 10 * count; };
+    const PmEntryFieldMeasure measure = [](const char*, int count) { return 10 * count; };
     Field field;
     for (int i = 0; i < 12; ++i) {
-        EntryFieldInsert(field.text, field.edit, 'a');
-        EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
+        PmEntryFieldInsert(field.text, field.edit, 'a');
+        PmEntryFieldScrollToCursor(field.text, field.edit, measure, 50);
         const int x = 10 * field.edit.cursor - field.edit.scroll;
         EXPECT_GE(x, 0);
         EXPECT_LT(x, 50);
     }
     EXPECT_EQ(field.edit.scroll, 71);
-    EntryFieldApply(field.text, field.edit, EditHome);
-    EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
+    PmEntryFieldApply(field.text, field.edit, PmEditHome);
+    PmEntryFieldScrollToCursor(field.text, field.edit, measure, 50);
     EXPECT_EQ(field.edit.scroll, 0);
     // Deleting from the end brings hidden text back rather than leaving a gap.
-    EntryFieldApply(field.text, field.edit, EditEnd);
-    EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
+    PmEntryFieldApply(field.text, field.edit, PmEditEnd);
+    PmEntryFieldScrollToCursor(field.text, field.edit, measure, 50);
     for (int i = 0; i < 8; ++i) {
-        EntryFieldApply(field.text, field.edit, EditBackspace);
-        EntryFieldScrollToCursor(field.text, field.edit, measure, 50);
+        PmEntryFieldApply(field.text, field.edit, PmEditBackspace);
+        PmEntryFieldScrollToCursor(field.text, field.edit, measure, 50);
     }
     EXPECT_EQ(field.edit.scroll, 0);
 }

@@ -8,15 +8,15 @@ constexpr ULONG Tab = WS_TABSTOP;
 constexpr ULONG Group = WS_GROUP;
 
 // The name dialog: three texts, the entry field, the button.
-const DialogItem NameDialog[] = {
+const PmDialogItem NameDialog[] = {
     {Group, 0}, {Group, 0}, {Group, 0}, {Tab | Group, 1}, {Tab, 1},
 };
 
 TEST(DialogFocus, FirstTabStopSkipsWhatCannotTakeTheFocus) {
     EXPECT_EQ(PmFirstTabStop(NameDialog, 5), 3);
-    const DialogItem disabledField[] = {{Tab | Group, 0}, {Tab, 1}};
+    const PmDialogItem disabledField[] = {{Tab | Group, 0}, {Tab, 1}};
     EXPECT_EQ(PmFirstTabStop(disabledField, 2), 1);
-    const DialogItem none[] = {{Group, 0}, {Group, 1}};
+    const PmDialogItem none[] = {{Group, 0}, {Group, 1}};
     EXPECT_EQ(PmFirstTabStop(none, 2), -1);
     EXPECT_EQ(PmFirstTabStop(nullptr, 0), -1);
 }
@@ -33,19 +33,19 @@ TEST(DialogFocus, TabAndBacktabWrapOverTheTabStops) {
             << c.current << " " << c.forward;
     }
     // From no current control: the first tab stop forward, the last backward.
-    const DialogItem buttons[] = {{Tab, 1}, {Group, 0}, {Tab, 1}};
+    const PmDialogItem buttons[] = {{Tab, 1}, {Group, 0}, {Tab, 1}};
     EXPECT_EQ(PmNextTabStop(buttons, 3, -1, 1), 0);
     EXPECT_EQ(PmNextTabStop(buttons, 3, -1, 0), 2);
     // A lone tab stop stays where it is; none at all gives -1.
-    const DialogItem about[] = {{Tab, 1}, {Group, 0}, {Group, 0}};
+    const PmDialogItem about[] = {{Tab, 1}, {Group, 0}, {Group, 0}};
     EXPECT_EQ(PmNextTabStop(about, 3, 0, 1), 0);
-    const DialogItem none[] = {{Group, 0}};
+    const PmDialogItem none[] = {{Group, 0}};
     EXPECT_EQ(PmNextTabStop(none, 1, 0, 1), -1);
 }
 
 TEST(DialogFocus, ArrowsStayInsideTheGroup) {
     // Groups: {0, 1, 2} and {3, 4}; item 1 cannot take the focus.
-    const DialogItem items[] = {
+    const PmDialogItem items[] = {
         {Tab | Group, 1}, {0, 0}, {0, 1}, {Tab | Group, 1}, {0, 1},
     };
     struct Case {
@@ -59,7 +59,7 @@ TEST(DialogFocus, ArrowsStayInsideTheGroup) {
             << c.current << " " << c.forward;
     }
     // The first control starts a group even without WS_GROUP.
-    const DialogItem ungrouped[] = {{Tab, 1}, {0, 1}, {Tab | Group, 1}};
+    const PmDialogItem ungrouped[] = {{Tab, 1}, {0, 1}, {Tab | Group, 1}};
     EXPECT_EQ(PmNextGroupItem(ungrouped, 3, 1, 1), 0);
     EXPECT_EQ(PmNextGroupItem(ungrouped, 3, 0, 0), 1);
     // In the name dialog the button's group starts at the entry field.

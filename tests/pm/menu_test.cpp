@@ -55,9 +55,9 @@ const MenuTemplate programMenu = {437, barItems, 2};
 
 // The highlighted ids along the open chain: "110>799>803" is the Level menu
 // open from the Game menu with 3 highlighted.
-std::string OpenChain(MenuNode& bar) {
+std::string OpenChain(PmMenuNode& bar) {
     std::string chain;
-    for (MenuNode* menu = &bar;; menu = menu->items[menu->highlighted].submenu.get()) {
+    for (PmMenuNode* menu = &bar;; menu = menu->items[menu->highlighted].submenu.get()) {
         if (menu->highlighted >= 0) {
             chain += std::to_string(menu->items[menu->highlighted].id);
         }
@@ -69,10 +69,10 @@ std::string OpenChain(MenuNode& bar) {
 }
 
 TEST(MenuTree, TemplateBecomesItemsInOrderWithSubmenus) {
-    auto bar = BuildMenu(programMenu, true);
+    auto bar = PmBuildMenu(programMenu, true);
     ASSERT_EQ(bar->items.size(), 2u);
     EXPECT_TRUE(bar->bar);
-    MenuNode& game = *bar->items[0].submenu;
+    PmMenuNode& game = *bar->items[0].submenu;
     EXPECT_FALSE(game.bar);
     EXPECT_EQ(game.parent, bar.get());
     ASSERT_EQ(game.items.size(), 13u);
@@ -84,31 +84,31 @@ TEST(MenuTree, TemplateBecomesItemsInOrderWithSubmenus) {
     EXPECT_EQ(game.items[1].submenu->items.size(), 10u);
     EXPECT_EQ(game.items[1].submenu->parent, &game);
     EXPECT_EQ(bar->items[1].submenu->items[0].id, 125);
-    EXPECT_EQ(LabelOf(game.items[2]), "~Pause");
-    EXPECT_EQ(KeyNameOf(game.items[2]), "Enter");
-    EXPECT_EQ(KeyNameOf(game.items[0]), "");
-    EXPECT_EQ(MnemonicOf(game.items[10]), 'h');
-    EXPECT_EQ(MnemonicOf(game.items[3]), 0);
+    EXPECT_EQ(PmLabelOf(game.items[2]), "~Pause");
+    EXPECT_EQ(PmKeyNameOf(game.items[2]), "Enter");
+    EXPECT_EQ(PmKeyNameOf(game.items[0]), "");
+    EXPECT_EQ(PmMnemonicOf(game.items[10]), 'h');
+    EXPECT_EQ(PmMnemonicOf(game.items[3]), 0);
 }
 
 TEST(MenuTree, FindsItemsInSubmenusOnlyWhenAsked) {
-    auto bar = BuildMenu(programMenu, true);
-    EXPECT_EQ(FindMenuItem(*bar, 120, false), &bar->items[1]);
-    EXPECT_EQ(FindMenuItem(*bar, 115, false), nullptr);
-    MenuItem* sound = FindMenuItem(*bar, 115, true);
+    auto bar = PmBuildMenu(programMenu, true);
+    EXPECT_EQ(PmFindMenuItem(*bar, 120, false), &bar->items[1]);
+    EXPECT_EQ(PmFindMenuItem(*bar, 115, false), nullptr);
+    PmMenuItem* sound = PmFindMenuItem(*bar, 115, true);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound, &bar->items[0].submenu->items[4]);
     // Two levels down, and the later top-level submenu after the first.
-    EXPECT_EQ(FindMenuItem(*bar, 807, true), &bar->items[0].submenu->items[1].submenu->items[7]);
-    EXPECT_EQ(FindMenuItem(*bar, 125, true), &bar->items[1].submenu->items[0]);
-    EXPECT_EQ(FindMenuItem(*bar, 113, true), nullptr);
+    EXPECT_EQ(PmFindMenuItem(*bar, 807, true), &bar->items[0].submenu->items[1].submenu->items[7]);
+    EXPECT_EQ(PmFindMenuItem(*bar, 125, true), &bar->items[1].submenu->items[0]);
+    EXPECT_EQ(PmFindMenuItem(*bar, 113, true), nullptr);
 }
 
 struct KeyCase {
     const char* name;
     std::vector<std::pair<USHORT, char>> keys; // after menu mode started
-    MenuActionKind last;                       // what the last key did
-    USHORT chosen;                             // for MenuChoose
+    PmMenuActionKind last;                     // what the last key did
+    USHORT chosen;                             // for PmMenuChoose
     const char* chain;                         // the open chain afterwards
 };
 
@@ -126,14 +126,14 @@ std::pair<USHORT, char> Letter(char c) {
 class MenuKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(MenuKeys, MoveOpenAndChoose) {
-    auto bar = BuildMenu(programMenu, true);
-    StartMenuMode(*bar);
-    MenuAction action{MenuStay, 0};
+    auto bar = PmBuildMenu(programMenu, true);
+    PmStartMenuMode(*bar);
+    PmMenuAction action{PmMenuStay, 0};
     for (auto [vk, ch] : GetParam().keys) {
-        action = MenuKeyDown(*bar, vk, ch);
+        action = PmMenuKeyDown(*bar, vk, ch);
     }
     EXPECT_EQ(action.kind, GetParam().last);
-    if (action.kind == MenuChoose) {
+    if (action.kind == PmMenuChoose) {
         EXPECT_EQ(action.id, GetParam().chosen);
     }
     EXPECT_EQ(OpenChain(*bar), GetParam().chain);
@@ -142,67 +142,67 @@ TEST_P(MenuKeys, MoveOpenAndChoose) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MenuKeys,
     testing::Values(
-        KeyCase{"StartsOnTheFirstBarItem", {}, MenuStay, 0, "110"},
-        KeyCase{"RightAndLeftWrapAcrossTheBar", {Right, Right, Left}, MenuStay, 0, "120"},
-        KeyCase{"DownOpensWithTheFirstItem", {Down}, MenuStay, 0, "110>111"},
-        KeyCase{"EnterOpensFromTheBar", {Enter}, MenuStay, 0, "110>111"},
-        KeyCase{"DownSkipsSeparators", {Down, Down, Down, Down}, MenuStay, 0, "110>115"},
-        KeyCase{"UpWrapsToTheLast", {Down, Up}, MenuStay, 0, "110>119"},
-        KeyCase{"DownWrapsToTheFirst", {Down, Up, Down}, MenuStay, 0, "110>111"},
-        KeyCase{"RightOpensANestedSubmenu", {Down, Down, Right}, MenuStay, 0, "110>799>800"},
-        KeyCase{"LeftClosesTheNestedSubmenu", {Down, Down, Right, Left}, MenuStay, 0, "110>799"},
-        KeyCase{"RightOnAPlainItemSwitchesPullDown", {Down, Right}, MenuStay, 0, "120>125"},
-        KeyCase{"LeftFromATopPullDownSwitches", {Down, Left}, MenuStay, 0, "120>125"},
-        KeyCase{"EscClosesOneLevel", {Down, Down, Right, Esc}, MenuStay, 0, "110>799"},
-        KeyCase{"EscBackToTheBar", {Down, Esc}, MenuStay, 0, "110"},
-        KeyCase{"EscOnTheBarLeaves", {Down, Esc, Esc}, MenuLeave, 0, "110"},
-        KeyCase{"EnterChooses", {Down, Down, Down, Enter}, MenuChoose, 112, "110>112"},
-        KeyCase{"KeypadEnterChooses", {Down, PadEnter}, MenuChoose, 111, "110>111"},
+        KeyCase{"StartsOnTheFirstBarItem", {}, PmMenuStay, 0, "110"},
+        KeyCase{"RightAndLeftWrapAcrossTheBar", {Right, Right, Left}, PmMenuStay, 0, "120"},
+        KeyCase{"DownOpensWithTheFirstItem", {Down}, PmMenuStay, 0, "110>111"},
+        KeyCase{"EnterOpensFromTheBar", {Enter}, PmMenuStay, 0, "110>111"},
+        KeyCase{"DownSkipsSeparators", {Down, Down, Down, Down}, PmMenuStay, 0, "110>115"},
+        KeyCase{"UpWrapsToTheLast", {Down, Up}, PmMenuStay, 0, "110>119"},
+        KeyCase{"DownWrapsToTheFirst", {Down, Up, Down}, PmMenuStay, 0, "110>111"},
+        KeyCase{"RightOpensANestedSubmenu", {Down, Down, Right}, PmMenuStay, 0, "110>799>800"},
+        KeyCase{"LeftClosesTheNestedSubmenu", {Down, Down, Right, Left}, PmMenuStay, 0, "110>799"},
+        KeyCase{"RightOnAPlainItemSwitchesPullDown", {Down, Right}, PmMenuStay, 0, "120>125"},
+        KeyCase{"LeftFromATopPullDownSwitches", {Down, Left}, PmMenuStay, 0, "120>125"},
+        KeyCase{"EscClosesOneLevel", {Down, Down, Right, Esc}, PmMenuStay, 0, "110>799"},
+        KeyCase{"EscBackToTheBar", {Down, Esc}, PmMenuStay, 0, "110"},
+        KeyCase{"EscOnTheBarLeaves", {Down, Esc, Esc}, PmMenuLeave, 0, "110"},
+        KeyCase{"EnterChooses", {Down, Down, Down, Enter}, PmMenuChoose, 112, "110>112"},
+        KeyCase{"KeypadEnterChooses", {Down, PadEnter}, PmMenuChoose, 111, "110>111"},
         KeyCase{"EnterInANestedSubmenu",
                 {Down, Down, Right, Up, Enter},
-                MenuChoose,
+                PmMenuChoose,
                 809,
                 "110>799>809"},
-        KeyCase{"UniqueMnemonicChooses", {Down, Letter('s')}, MenuChoose, 115, "110>115"},
-        KeyCase{"MnemonicIgnoresCase", {Down, Letter('S')}, MenuChoose, 115, "110>115"},
-        KeyCase{"HelpMnemonicFromTheBarOpens", {Letter('h')}, MenuStay, 0, "120>125"},
-        KeyCase{"AboutMnemonicChooses", {Letter('h'), Letter('a')}, MenuChoose, 125, "120>125"},
-        KeyCase{"SubmenuMnemonicOpens", {Down, Letter('L')}, MenuStay, 0, "110>799>800"},
+        KeyCase{"UniqueMnemonicChooses", {Down, Letter('s')}, PmMenuChoose, 115, "110>115"},
+        KeyCase{"MnemonicIgnoresCase", {Down, Letter('S')}, PmMenuChoose, 115, "110>115"},
+        KeyCase{"HelpMnemonicFromTheBarOpens", {Letter('h')}, PmMenuStay, 0, "120>125"},
+        KeyCase{"AboutMnemonicChooses", {Letter('h'), Letter('a')}, PmMenuChoose, 125, "120>125"},
+        KeyCase{"SubmenuMnemonicOpens", {Down, Letter('L')}, PmMenuStay, 0, "110>799>800"},
         KeyCase{"DigitMnemonicChooses",
                 {Down, Letter('l'), Letter('5')},
-                MenuChoose,
+                PmMenuChoose,
                 805,
                 "110>799>805"},
-        KeyCase{"SharedMnemonicMovesToTheNext", {Down, Letter('N')}, MenuStay, 0, "110>117"},
-        KeyCase{"SharedMnemonicWraps", {Down, Letter('n'), Letter('n')}, MenuStay, 0, "110>111"},
+        KeyCase{"SharedMnemonicMovesToTheNext", {Down, Letter('N')}, PmMenuStay, 0, "110>117"},
+        KeyCase{"SharedMnemonicWraps", {Down, Letter('n'), Letter('n')}, PmMenuStay, 0, "110>111"},
         KeyCase{"SharedMnemonicFromTheHighlight",
                 {Down, Down, Down, Letter('e')},
-                MenuStay,
+                PmMenuStay,
                 0,
                 "110>116"},
         KeyCase{"SharedMnemonicThenEnter",
                 {Down, Letter('h'), Letter('h'), Enter},
-                MenuChoose,
+                PmMenuChoose,
                 114,
                 "110>114"},
-        KeyCase{"LetterWithoutItemStays", {Down, Letter('z')}, MenuStay, 0, "110>111"}),
+        KeyCase{"LetterWithoutItemStays", {Down, Letter('z')}, PmMenuStay, 0, "110>111"}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(MenuKeysOnDisabledItems, AreSkippedAndCannotBeChosen) {
-    auto bar = BuildMenu(programMenu, true);
-    FindMenuItem(*bar, 112, true)->attribute |= MIA_DISABLED; // Pause
-    FindMenuItem(*bar, 111, true)->attribute |= MIA_DISABLED; // New
-    StartMenuMode(*bar);
-    MenuKeyDown(*bar, VK_DOWN, 0);
+    auto bar = PmBuildMenu(programMenu, true);
+    PmFindMenuItem(*bar, 112, true)->attribute |= MIA_DISABLED; // Pause
+    PmFindMenuItem(*bar, 111, true)->attribute |= MIA_DISABLED; // New
+    PmStartMenuMode(*bar);
+    PmMenuKeyDown(*bar, VK_DOWN, 0);
     EXPECT_EQ(OpenChain(*bar), "110>799"); // opens on the first item that can be chosen
-    MenuKeyDown(*bar, VK_DOWN, 0);
+    PmMenuKeyDown(*bar, VK_DOWN, 0);
     EXPECT_EQ(OpenChain(*bar), "110>115");
-    MenuAction action = MenuKeyDown(*bar, 0, 'p');
-    EXPECT_EQ(action.kind, MenuStay);
+    PmMenuAction action = PmMenuKeyDown(*bar, 0, 'p');
+    EXPECT_EQ(action.kind, PmMenuStay);
     EXPECT_EQ(OpenChain(*bar), "110>115");
     // With New disabled, Normal is the only N left and is chosen at once.
-    action = MenuKeyDown(*bar, 0, 'n');
-    EXPECT_EQ(action.kind, MenuChoose);
+    action = PmMenuKeyDown(*bar, 0, 'n');
+    EXPECT_EQ(action.kind, PmMenuChoose);
     EXPECT_EQ(action.id, 117);
 }
 
@@ -735,7 +735,7 @@ bool WriteScreenPng(const std::string& path) {
             }
         }
     }
-    return WritePngFile(path.c_str(), width, height, canvas.data());
+    return PmWritePngFile(path.c_str(), width, height, canvas.data());
 }
 
 TEST_F(MenuWindows, PictureOfTheGamePullDown) {

@@ -25,13 +25,13 @@ namespace {
 // profile calls, which would tidy up.
 bool ReadStored(OptionsRecord& record, std::vector<uint8_t>& kept) {
     int directory = open(".", O_RDONLY | O_DIRECTORY);
-    profile::Contents contents;
-    profile::ReadResult read = profile::ReadFile(directory, "Trilith.INI", contents);
+    PmProfile::Contents contents;
+    PmProfile::ReadResult read = PmProfile::ReadFile(directory, "Trilith.INI", contents);
     close(directory);
-    if (read != profile::ReadResult::Read)
+    if (read != PmProfile::ReadResult::Read)
         return false;
-    const std::vector<uint8_t>* value = profile::FindValue(contents, "Trilith", "Options");
-    const std::vector<uint8_t>* other = profile::FindValue(contents, "Other", "kept");
+    const std::vector<uint8_t>* value = PmProfile::FindValue(contents, "Trilith", "Options");
+    const std::vector<uint8_t>* other = PmProfile::FindValue(contents, "Other", "kept");
     if (other == nullptr || (value != nullptr && value->size() != sizeof record))
         return false;
     record = OptionsRecord{};

@@ -41,23 +41,23 @@ void PutHalf(Bytes& bytes, std::size_t at, uint16_t half) {
     bytes[at + 1] = uint8_t(half >> 8);
 }
 
-profile::Contents Parsed(const Bytes& bytes) {
-    profile::Contents contents;
-    EXPECT_TRUE(profile::Parse(bytes.data(), bytes.size(), contents));
+PmProfile::Contents Parsed(const Bytes& bytes) {
+    PmProfile::Contents contents;
+    EXPECT_TRUE(PmProfile::Parse(bytes.data(), bytes.size(), contents));
     return contents;
 }
 
 // One application "Trilith" with one key "Options" holding "v1" is laid out
 // as: header 0, application 20, its name 40, key 48, its name 72, value 80.
 Bytes SmallProfile() {
-    profile::Contents contents;
-    profile::SetValue(contents, "Trilith", "Options", Text("v1").data(), 2);
-    return profile::Serialize(contents);
+    PmProfile::Contents contents;
+    PmProfile::SetValue(contents, "Trilith", "Options", Text("v1").data(), 2);
+    return PmProfile::Serialize(contents);
 }
 
 TEST(ProfileFormat, WritesTheOs2Layout) {
-    profile::Contents contents;
-    profile::SetValue(contents, "A", "k", Text("v1").data(), 2);
+    PmProfile::Contents contents;
+    PmProfile::SetValue(contents, "A", "k", Text("v1").data(), 2);
     const Bytes expected = {
         0xFF, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0, 70, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, // header
         0,    0,    0,    0,    42, 0, 0, 0, 0,  0, 0, 0, 2,  0, 2, 0, 40, 0, 0, 0, // application
@@ -65,57 +65,57 @@ TEST(ProfileFormat, WritesTheOs2Layout) {
         0,    0,    0,    0,    0,  0, 0, 0, 2,  0, 2, 0, 66, 0, 0, 0, 2,  0, 2, 0,
         68,   0,    0,    0,    // key
         'k',  0,    'v',  '1'}; // name, value
-    EXPECT_EQ(profile::Serialize(contents), expected);
+    EXPECT_EQ(PmProfile::Serialize(contents), expected);
 }
 
 TEST(ProfileFormat, RoundTripsManyApplicationsAndKeysInOrder) {
-    profile::Contents contents;
+    PmProfile::Contents contents;
     Bytes binary(300);
     for (std::size_t i = 0; i < binary.size(); ++i)
         binary[i] = uint8_t(i * 7);
-    profile::SetValue(contents, "Zeta", "z", binary.data(), binary.size());
-    profile::SetValue(contents, "Alpha", "empty", nullptr, 0);
-    profile::SetValue(contents, "Alpha", "a", Text("first").data(), 5);
-    profile::SetValue(contents, "Zeta", "y", Text("second").data(), 6);
-    profile::SetValue(contents, "Alpha", "a", Text("replaced").data(), 8);
+    PmProfile::SetValue(contents, "Zeta", "z", binary.data(), binary.size());
+    PmProfile::SetValue(contents, "Alpha", "empty", nullptr, 0);
+    PmProfile::SetValue(contents, "Alpha", "a", Text("first").data(), 5);
+    PmProfile::SetValue(contents, "Zeta", "y", Text("second").data(), 6);
+    PmProfile::SetValue(contents, "Alpha", "a", Text("replaced").data(), 8);
 
-    profile::Contents back = Parsed(profile::Serialize(contents));
+    PmProfile::Contents back = Parsed(PmProfile::Serialize(contents));
     ASSERT_EQ(back.applications.size(), 2u);
     EXPECT_EQ(back.applications[0].name, "Zeta");
     EXPECT_EQ(back.applications[1].name, "Alpha");
     ASSERT_EQ(back.applications[1].keys.size(), 2u);
     EXPECT_EQ(back.applications[1].keys[0].name, "empty");
-    EXPECT_EQ(*profile::FindValue(back, "Zeta", "z"), binary);
-    EXPECT_EQ(*profile::FindValue(back, "Zeta", "y"), Text("second"));
-    EXPECT_EQ(*profile::FindValue(back, "Alpha", "a"), Text("replaced"));
-    EXPECT_TRUE(profile::FindValue(back, "Alpha", "empty")->empty());
-    EXPECT_EQ(profile::FindValue(back, "Alpha", "z"), nullptr);
+    EXPECT_EQ(*PmProfile::FindValue(back, "Zeta", "z"), binary);
+    EXPECT_EQ(*PmProfile::FindValue(back, "Zeta", "y"), Text("second"));
+    EXPECT_EQ(*PmProfile::FindValue(back, "Alpha", "a"), Text("replaced"));
+    EXPECT_TRUE(PmProfile::FindValue(back, "Alpha", "empty")->empty());
+    EXPECT_EQ(PmProfile::FindValue(back, "Alpha", "z"), nullptr);
 }
 
 using Profile = InTempDirectory;
 
 TEST_F(Profile, SavingKeepsEveryOtherApplicationAndKey) {
-    profile::Contents contents;
+    PmProfile::Contents contents;
     Bytes binary(1000);
     for (std::size_t i = 0; i < binary.size(); ++i)
         binary[i] = uint8_t(i ^ 0x5A);
-    profile::SetValue(contents, "Alpha", "binary", binary.data(), binary.size());
-    profile::SetValue(contents, "Trilith", "Before", Text("b").data(), 1);
-    profile::SetValue(contents, "Trilith", "Options", Text("old").data(), 3);
-    profile::SetValue(contents, "Trilith", "After", nullptr, 0);
-    profile::SetValue(contents, "Omega", "text", Text(std::string("kept\0here", 9)).data(), 9);
-    WriteBytes("Trilith.INI", profile::Serialize(contents));
+    PmProfile::SetValue(contents, "Alpha", "binary", binary.data(), binary.size());
+    PmProfile::SetValue(contents, "Trilith", "Before", Text("b").data(), 1);
+    PmProfile::SetValue(contents, "Trilith", "Options", Text("old").data(), 3);
+    PmProfile::SetValue(contents, "Trilith", "After", nullptr, 0);
+    PmProfile::SetValue(contents, "Omega", "text", Text(std::string("kept\0here", 9)).data(), 9);
+    WriteBytes("Trilith.INI", PmProfile::Serialize(contents));
 
     options.sound = 1;
     ASSERT_EQ(SaveSettings(), 1);
 
-    profile::Contents after = Parsed(FileBytes("Trilith.INI"));
+    PmProfile::Contents after = Parsed(FileBytes("Trilith.INI"));
     const uint8_t* record = reinterpret_cast<const uint8_t*>(&options);
-    profile::SetValue(contents, "Trilith", "Options", record, sizeof options);
+    PmProfile::SetValue(contents, "Trilith", "Options", record, sizeof options);
     ASSERT_EQ(after.applications.size(), contents.applications.size());
     for (std::size_t a = 0; a < after.applications.size(); ++a) {
-        const profile::Application& got = after.applications[a];
-        const profile::Application& want = contents.applications[a];
+        const PmProfile::Application& got = after.applications[a];
+        const PmProfile::Application& want = contents.applications[a];
         EXPECT_EQ(got.name, want.name);
         ASSERT_EQ(got.keys.size(), want.keys.size()) << want.name;
         for (std::size_t k = 0; k < got.keys.size(); ++k) {
@@ -165,7 +165,7 @@ TEST_P(DamagedProfile, IsSetAsideBesideTheOlderOneAndAFreshProfileIsUsed) {
 // Past the limit of names, the file set aside longest ago gives way, never
 // a newer one; every other stays as it was.
 TEST_F(Profile, SettingAsideBeyondTheLimitReplacesOnlyTheOldest) {
-    const int limit = profile::SetAsideLimit;
+    const int limit = PmProfile::SetAsideLimit;
     auto asideName = [](int n) {
         return n == 0 ? std::string("Trilith.INI.bad") : "Trilith.INI.bad." + std::to_string(n);
     };
@@ -284,7 +284,7 @@ TEST_F(Profile, QueriesCopyWhatFitsAndFailOnWhatIsMissing) {
     EXPECT_FALSE(PrfQueryProfileData(profile, "Trilith", "Options", buffer, &length));
     EXPECT_FALSE(PrfWriteProfileData(profile, "Trilith", "Options", "x", 1));
     EXPECT_FALSE(PrfCloseProfile(profile));
-    EXPECT_EQ(*profile::FindValue(Parsed(FileBytes("Trilith.INI")), "Trilith", "Options"),
+    EXPECT_EQ(*PmProfile::FindValue(Parsed(FileBytes("Trilith.INI")), "Trilith", "Options"),
               Text("abcdefgh"));
 }
 
@@ -297,7 +297,7 @@ TEST_F(Profile, FileNameIsTakenRelativeToTheCurrentDirectory) {
     EXPECT_TRUE(PrfWriteProfileData(profile, "A", "k", "v", 1));
     PrfCloseProfile(profile);
     EXPECT_EQ(DirectoryNames("."), (std::vector<std::string>{"Game.ini", "Game.ini.lock"}));
-    EXPECT_EQ(*profile::FindValue(Parsed(FileBytes("Game.ini")), "A", "k"), Text("v"));
+    EXPECT_EQ(*PmProfile::FindValue(Parsed(FileBytes("Game.ini")), "A", "k"), Text("v"));
 }
 
 // Root writes through permission bits, so the unwritable places are ones that
@@ -504,7 +504,7 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
 // it is refused and the file stays as it was.
 TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
     auto readBack = [](const std::string& application, const std::string& key) {
-        Bytes value(profile::MaxValueSize);
+        Bytes value(PmProfile::MaxValueSize);
         ULONG length = ULONG(value.size());
         HINI profile = PrfOpenProfile(NULLHANDLE, "Trilith.INI");
         EXPECT_NE(profile, NULLHANDLE);
@@ -523,10 +523,10 @@ TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
         return written;
     };
 
-    const Bytes longest(profile::MaxValueSize, 0x5A);
+    const Bytes longest(PmProfile::MaxValueSize, 0x5A);
     EXPECT_TRUE(write("Trilith", "Options", longest));
     EXPECT_EQ(readBack("Trilith", "Options"), longest);
-    EXPECT_FALSE(write("Trilith", "Options", Bytes(profile::MaxValueSize + 1, 1)));
+    EXPECT_FALSE(write("Trilith", "Options", Bytes(PmProfile::MaxValueSize + 1, 1)));
 
     // The shortest value, none at all, ends the file.
     EXPECT_TRUE(write("Trilith", "Empty", Bytes{}));
@@ -539,7 +539,7 @@ TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
     EXPECT_EQ(DirectoryNames(directory_),
               (std::vector<std::string>{"Trilith.INI", "Trilith.INI.lock"}));
 
-    const std::string longName(profile::MaxNameSize, 'n');
+    const std::string longName(PmProfile::MaxNameSize, 'n');
     EXPECT_TRUE(write(longName, longName, Text("v")));
     EXPECT_EQ(readBack(longName, longName), Text("v"));
     EXPECT_FALSE(write(longName + "n", "k", Text("v")));
@@ -548,24 +548,24 @@ TEST_F(Profile, TheWriterAndTheReaderAgreeAtTheLimits) {
 
     // A file one key short of the largest the reader takes; the key that
     // follows fills it exactly.
-    profile::Contents contents = Parsed(before);
+    PmProfile::Contents contents = Parsed(before);
     const std::size_t lastKeyCost = 24 + sizeof "Last";
-    profile::SetValue(contents, "Filler", "first", nullptr, 0);
-    std::size_t size = profile::Serialize(contents).size();
-    for (int i = 0; profile::MaxFileSize - size - lastKeyCost > profile::MaxValueSize; ++i) {
+    PmProfile::SetValue(contents, "Filler", "first", nullptr, 0);
+    std::size_t size = PmProfile::Serialize(contents).size();
+    for (int i = 0; PmProfile::MaxFileSize - size - lastKeyCost > PmProfile::MaxValueSize; ++i) {
         const std::string key = "filler " + std::to_string(i);
-        profile::SetValue(contents, "Filler", key, longest.data(), 0x8000);
+        PmProfile::SetValue(contents, "Filler", key, longest.data(), 0x8000);
         size += 24 + key.size() + 1 + 0x8000;
     }
-    before = profile::Serialize(contents);
+    before = PmProfile::Serialize(contents);
     ASSERT_EQ(before.size(), size);
     WriteBytes("Trilith.INI", before);
-    const Bytes last(profile::MaxFileSize - before.size() - lastKeyCost, 0x33);
+    const Bytes last(PmProfile::MaxFileSize - before.size() - lastKeyCost, 0x33);
 
     EXPECT_FALSE(write("Filler", "Last", Bytes(last.size() + 1, 0x33)));
     EXPECT_EQ(FileBytes("Trilith.INI"), before);
     EXPECT_TRUE(write("Filler", "Last", last));
-    EXPECT_EQ(std::filesystem::file_size("Trilith.INI"), profile::MaxFileSize);
+    EXPECT_EQ(std::filesystem::file_size("Trilith.INI"), PmProfile::MaxFileSize);
     EXPECT_EQ(readBack("Filler", "Last"), last);
     EXPECT_EQ(readBack("Trilith", "Options"), longest);
     EXPECT_EQ(DirectoryNames(directory_),

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                 pointer->pixels[(y / factor) * pointer->width + x / factor];
         }
     }
-    if (!WritePngFile(argv[2], side, side, pixels.data())) {
+    if (!PmWritePngFile(argv[2], side, side, pixels.data())) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;
     }

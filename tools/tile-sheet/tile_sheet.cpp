@@ -34,7 +34,7 @@ class Sheet {
     }
 
     bool Write(const char* path) const {
-        return WritePngFile(path, width_, height_, pixels_.data());
+        return PmWritePngFile(path, width_, height_, pixels_.data());
     }
 
   private:

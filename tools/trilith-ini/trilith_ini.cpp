@@ -66,35 +66,35 @@ int main(int argc, char** argv) {
     const char* path = argv[1];
     int directory;
     std::string name;
-    if (!profile::OpenDirectoryOf(path, directory, name)) {
+    if (!PmProfile::OpenDirectoryOf(path, directory, name)) {
         std::fprintf(stderr, "trilith-ini: %s: cannot open its directory\n", path);
         return 1;
     }
-    profile::Contents contents;
-    profile::ReadResult result = profile::ReadFile(directory, name, contents);
+    PmProfile::Contents contents;
+    PmProfile::ReadResult result = PmProfile::ReadFile(directory, name, contents);
     close(directory);
     switch (result) {
-        case profile::ReadResult::Read:
+        case PmProfile::ReadResult::Read:
             break;
-        case profile::ReadResult::Missing:
+        case PmProfile::ReadResult::Missing:
             std::fprintf(stderr, "trilith-ini: %s: no such file\n", path);
             return 1;
-        case profile::ReadResult::Damaged:
+        case PmProfile::ReadResult::Damaged:
             std::fprintf(stderr, "trilith-ini: %s: not a profile file\n", path);
             return 1;
-        case profile::ReadResult::Failed:
+        case PmProfile::ReadResult::Failed:
             std::fprintf(stderr, "trilith-ini: %s: cannot be read\n", path);
             return 1;
     }
 
     std::printf("%s: %zu application%s\n", path, contents.applications.size(),
                 contents.applications.size() == 1 ? "" : "s");
-    for (const profile::Application& application : contents.applications) {
+    for (const PmProfile::Application& application : contents.applications) {
         std::printf("[%s]\n", Printable(application.name).c_str());
-        for (const profile::Key& key : application.keys)
+        for (const PmProfile::Key& key : application.keys)
             std::printf("  %s: %zu bytes\n", Printable(key.name).c_str(), key.value.size());
     }
-    if (const std::vector<uint8_t>* record = profile::FindValue(contents, "Trilith", "Options"))
+    if (const std::vector<uint8_t>* record = PmProfile::FindValue(contents, "Trilith", "Options"))
         PrintRecord(*record);
     return 0;
 }

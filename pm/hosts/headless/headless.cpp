@@ -406,7 +406,7 @@ bool HeadlessWritePng(HWND topLevel, const char* path) {
     if (!w || w->width == 0 || w->height == 0) {
         return false;
     }
-    return WritePngFile(path, w->width, w->height, w->screen.data());
+    return PmWritePngFile(path, w->width, w->height, w->screen.data());
 }
 
 uint32_t HeadlessScreenPixel(int x, int y) {
@@ -441,7 +441,7 @@ bool HeadlessWriteScreenPng(const char* path) {
             pixels.push_back(HeadlessScreenPixel(x, y));
         }
     }
-    return WritePngFile(path, right - left, bottom - top, pixels.data());
+    return PmWritePngFile(path, right - left, bottom - top, pixels.data());
 }
 
 const std::vector<HeadlessTone>& HeadlessTones() {

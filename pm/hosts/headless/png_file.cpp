@@ -34,7 +34,7 @@ bool WriteImage(png_structp png, png_infop info, FILE* file, int width, int heig
 
 } // namespace
 
-bool WritePngFile(const char* path, int width, int height, const uint32_t* pixels) {
+bool PmWritePngFile(const char* path, int width, int height, const uint32_t* pixels) {
     const std::string part = std::string(path) + ".part";
     FILE* file = std::fopen(part.c_str(), "wb");
     if (file == nullptr) {

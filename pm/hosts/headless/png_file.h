@@ -5,4 +5,4 @@
 
 #include <cstdint>
 
-bool WritePngFile(const char* path, int width, int height, const uint32_t* pixels);
+bool PmWritePngFile(const char* path, int width, int height, const uint32_t* pixels);

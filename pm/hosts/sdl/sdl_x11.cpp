@@ -228,7 +228,7 @@ void SdlX11HidePopup(SDL_Window* sdl) {
 
 // A manager that publishes no extents (i3): its frame is the window's
 // ancestor just below the root.
-bool FrameFromTree(::Window w, int* left, int* right, int* top, int* bottom) {
+bool PmFrameFromTree(::Window w, int* left, int* right, int* top, int* bottom) {
     const ::Window root = DefaultRootWindow(display);
     ::Window frame = w, up = w, parentOfUp = 0, *children = nullptr;
     unsigned int count = 0;
@@ -285,7 +285,7 @@ bool SdlX11FrameExtents(SDL_Window* sdl, int* left, int* right, int* top, int* b
         XFree(data);
     }
     if (!found) {
-        found = FrameFromTree(w, left, right, top, bottom);
+        found = PmFrameFromTree(w, left, right, top, bottom);
     }
     return found;
 }
