@@ -51,17 +51,11 @@ void SayIfNotSaved(int saved) {
     }
     notSavedShown = 1;
     // The profile call's reason: disk full, read-only, no permission, locked.
-    const char* reason = "unknown reason";
-    PERRINFO info = WinGetErrorInfo(frontEndHandles.hab);
-    if (info) {
-        const char* block = reinterpret_cast<const char*>(info);
-        USHORT offset = 0;
-        std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
-        reason = block + offset;
-    }
     char text[NotSavedTextSize];
-    std::snprintf(text, sizeof text, "%s", reason);
-    WinFreeErrorInfo(info);
+    LastFailureReason(frontEndHandles.hab, text, sizeof text);
+    if (!*text) {
+        std::snprintf(text, sizeof text, "unknown reason");
+    }
     WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NotSavedDlgProc, NULLHANDLE, IDD_NOT_SAVED,
               text);
 }

@@ -31,7 +31,15 @@ void InstallServices() {
 
 // One line on stderr, with the window system's own reason when it gave one.
 void SayWhyNoWindow() {
-    PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+    char reason[256];
+    LastFailureReason(NULLHANDLE, reason, sizeof reason);
+    std::fprintf(stderr, "Trilith: cannot open a window%s%s\n", *reason ? ": " : "", reason);
+}
+
+} // namespace
+
+void LastFailureReason(HAB hab, char* out, int size) {
+    PERRINFO info = WinGetErrorInfo(hab);
     const char* reason = "";
     if (info && info->cDetailLevel > 0) {
         const char* block = reinterpret_cast<const char*>(info);
@@ -40,12 +48,9 @@ void SayWhyNoWindow() {
         reason = block + offset;
     }
     const int length = static_cast<int>(std::strcspn(reason, "\r\n"));
-    std::fprintf(stderr, "Trilith: cannot open a window%s%.*s\n", length ? ": " : "", length,
-                 reason);
+    std::snprintf(out, size, "%.*s", length, reason);
     WinFreeErrorInfo(info);
 }
-
-} // namespace
 
 int TrilithMain() {
     InstallProgramResources();

@@ -66,6 +66,9 @@ extern char PlayerName[PlayerNameSize];
 void SayIfNotSaved(int saved);
 // 1 while saves fail and the box has been shown.
 extern int notSavedShown;
+// The reason that the layer gave for the thread's last failure, its first
+// line, into out; empty when it gave none.
+void LastFailureReason(HAB hab, char* out, int size);
 
 void EnterHighScore();
 const char* AskPlayerName();
