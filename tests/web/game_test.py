@@ -147,10 +147,12 @@ async def left_right_up_and_space_act_on_the_piece(ctx):
     await page.key("Up")
     await wait_piece(page, EASY, lambda nx, j: nx == x and j == [b, c, a], "the cycle")
     await page.screenshot(os.path.join(ctx.shots, "game-moved.png"))
-    # Space drops the piece to the bottom: its column holds its jewels there.
+    # Space drops the piece to the bottom: its column holds its jewels there,
+    # unless all three are alike and vanish as a run.
     await page.key("Space")
+    landed = [GROUND] * 3 if a == b == c else [b, c, a]
     await page.wait_for("(%s)(trilithTest.windows()[0].id, 8, 20).slice(0, 3).map((r) => r[%d])"
-                        ".join() == %r" % (CELLS, x, ",".join(str(v) for v in [b, c, a])),
+                        ".join() == %r" % (CELLS, x, ",".join(str(v) for v in landed)),
                         what="the piece at the bottom")
 
 

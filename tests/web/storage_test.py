@@ -129,9 +129,10 @@ async def bad_uploads_are_refused_with_a_reason_and_change_nothing(ctx):
     await page.evaluate("(%s)('other.ini', %r)" % (UPLOAD, list(good)))
     await page.wait_for("window.asked === true", what="the question")
     await page.wait_for("typeof trilithTest == 'undefined'", what="the reload", timeout=20)
+    # The new page has no Module until its script runs.
+    await page.wait_for("typeof Module != 'undefined' && Module.profileFolder &&"
+                        " Module.profileFolder.read('Trilith.INI.old')", what="the old profile")
     await page.evaluate(HELPERS)
-    await page.wait_for("Module.profileFolder && Module.profileFolder.read('Trilith.INI.old')",
-                        what="the old profile")
     assert profile_name_at_rank_0(await stored_bytes(page)) == "Good"
     old = bytes(await page.evaluate("Array.from(Module.profileFolder.read('Trilith.INI.old'))"))
     assert old == before
