@@ -564,12 +564,15 @@ TEST(NoDisplay, TheProgramLearnsWhyAndStops) {
         SCOPED_TRACE(c.display);
         Child run;
         std::vector<std::string> env = ProbeEnv();
-        env.insert(env.end(),
-                   {std::string("DISPLAY=") + c.display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+        // As on a console outside any session.
+        env.insert(env.end(), {std::string("DISPLAY=") + c.display,
+                               "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="});
         ASSERT_TRUE(run.Start({ProbePath()}, env));
         EXPECT_EQ(run.Wait(StartMs), 1);
         const std::string text = run.Stderr();
         EXPECT_NE(text.find(std::string("window-probe: ") + c.says), std::string::npos) << text;
+        // That line alone: nothing of the window system's own.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
 }
 

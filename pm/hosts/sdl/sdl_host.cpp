@@ -132,7 +132,17 @@ bool IsSet(const char* name) {
 // Wayland where the session has it, X11 otherwise; a driver that the user
 // names in SDL_VIDEODRIVER is taken as it is.
 bool StartVideo() {
-    if (!IsSet("SDL_VIDEODRIVER") && IsSet("WAYLAND_DISPLAY")) {
+    const bool chosen = IsSet("SDL_VIDEODRIVER");
+    // Left to itself SDL would try every driver, and the Wayland one prints
+    // its own complaint about the session before ours.
+    if (!chosen && !IsSet("WAYLAND_DISPLAY")) {
+        if (!IsSet("DISPLAY")) {
+            failure = NoWindowSystem();
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (!chosen && IsSet("WAYLAND_DISPLAY")) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
         std::string why;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -146,7 +156,7 @@ bool StartVideo() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        failure = std::string("no display: ") + SDL_GetError();
+        failure = chosen ? std::string("no display: ") + SDL_GetError() : NoWindowSystem();
         return false;
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0 && !SdlWaylandStart(&failure)) {
