@@ -1,8 +1,9 @@
-// Fonts and text inside the layer. Fonts come from fontconfig by family: "Helv"
-// is DejaVu Sans, "Courier" DejaVu Sans Mono (the generic sans-serif and
-// monospace fonts only when those are missing); sizes are points at
-// 96 dots per inch. Text is in code page 437, the code page of the program's
-// templates and dialogs.
+// Fonts and text inside the layer. "Helv" is DejaVu Sans, "Courier" DejaVu
+// Sans Mono, read from Debian's font folder, or found by family through
+// fontconfig when they are not there or FONTCONFIG_FILE or FONTCONFIG_PATH is
+// set (the generic sans-serif and monospace fonts only when those families are
+// missing); sizes are points at 96 dots per inch. Text is in code page 437,
+// the code page of the program's templates and dialogs.
 #pragma once
 
 #include "pm/core/surface.h"

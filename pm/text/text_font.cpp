@@ -1,4 +1,5 @@
-// Fonts found through fontconfig, rendered by FreeType, kept for the process.
+// Fonts found where Debian puts them, or else through fontconfig, rendered by
+// FreeType, kept for the process.
 #include "pm/text/text_glyph.h"
 
 #include <fontconfig/fontconfig.h>
@@ -8,10 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEXT_LEAK_CHECKER 1
@@ -100,13 +104,29 @@ struct IgnoreLeaks {
 };
 
 // Each family by its own name, so that the look does not depend on which
-// other fonts a machine has; the generic alias only when it is missing.
+// other fonts a machine has; the generic alias only when it is missing. The
+// file is where fonts-dejavu-core installs it, the one fontconfig would pick.
 struct FamilyNames {
     const char* family;
     const char* alias;
+    const char* file;
 };
-constexpr FamilyNames kFamilyNames[FamilyCount] = {{"DejaVu Sans", "sans-serif"},
-                                                   {"DejaVu Sans Mono", "monospace"}};
+constexpr FamilyNames kFamilyNames[FamilyCount] = {
+    {"DejaVu Sans", "sans-serif", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"DejaVu Sans Mono", "monospace", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}};
+
+// Loading fontconfig's configuration costs more than the rest of start-up
+// together, so it is asked only when the file is not in its place, or when the
+// user has pointed fontconfig at a configuration of their own.
+bool AtKnownPlace(const FamilyNames& names, FontFile& file) {
+    if (std::getenv("FONTCONFIG_FILE") != nullptr || std::getenv("FONTCONFIG_PATH") != nullptr ||
+        ::access(names.file, R_OK) != 0) {
+        return false;
+    }
+    file.path = names.file;
+    file.index = 0;
+    return true;
+}
 
 bool HasFamily(FcPattern* match, const char* family) {
     FcChar8* name = nullptr;
@@ -155,8 +175,11 @@ const FontFile& LookUp(int family) {
         return file;
     }
     file.looked = 1;
-    [[maybe_unused]] IgnoreLeaks ignore;
     const FamilyNames& names = kFamilyNames[family];
+    if (AtKnownPlace(names, file)) {
+        return file;
+    }
+    [[maybe_unused]] IgnoreLeaks ignore;
     if (Match(names.family, true, file)) {
         return file;
     }

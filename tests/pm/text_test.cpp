@@ -164,6 +164,7 @@ TEST(Fonts, HelvAndCourierAreDifferentFontsAndCourierIsMonospace) {
     EXPECT_EQ(PmTextWidth(helv, "abc", 0), 0);
 }
 
+// "Family Style" of a font file, as FreeType reads it.
 std::string FamilyOfFile(const char* path) {
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) {
@@ -172,7 +173,8 @@ std::string FamilyOfFile(const char* path) {
     FT_Face ftFace;
     std::string family;
     if (FT_New_Face(library, path, 0, &ftFace) == 0) {
-        family = ftFace->family_name != nullptr ? ftFace->family_name : "";
+        family = std::string(ftFace->family_name != nullptr ? ftFace->family_name : "") + " " +
+                 (ftFace->style_name != nullptr ? ftFace->style_name : "");
         FT_Done_Face(ftFace);
     }
     FT_Done_FreeType(library);
@@ -180,11 +182,12 @@ std::string FamilyOfFile(const char* path) {
 }
 
 // The same fonts on every machine, whatever else it has installed: the
-// generic aliases pick whichever font a machine prefers.
+// generic aliases pick whichever font a machine prefers. The regular face,
+// as fontconfig gives it, not the bold or oblique one of the family.
 TEST(Fonts, HelvIsDejaVuSansAndCourierDejaVuSansMono) {
-    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Helv"))), "DejaVu Sans");
-    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Courier"))), "DejaVu Sans Mono");
-    EXPECT_EQ(FamilyOfFile(PmFontFile(PmSystemFont())), "DejaVu Sans");
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Helv"))), "DejaVu Sans Book");
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmOpenFont("10.Courier"))), "DejaVu Sans Mono Book");
+    EXPECT_EQ(FamilyOfFile(PmFontFile(PmSystemFont())), "DejaVu Sans Book");
 }
 
 TEST(Fonts, OpenedOnceAndNamedFontsMapToTheirFamilies) {
