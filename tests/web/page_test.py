@@ -464,6 +464,9 @@ async def alt_held_as_the_page_loses_the_keyboard_leaves_the_name_field_working(
                     windowsVirtualKeyCode=18, modifiers=1)
     await page.evaluate("window.dispatchEvent(new Event('blur'))")
     await asyncio.sleep(0.1)
+    # A Space of the play that reached the field while the game over read the profile.
+    for _ in range(3):
+        await page.key("Backspace")
     await page.type("Alto")
     await page.key("Enter")
     await page.wait_for("trilithTest.windows().some((w) => w.decorated && "
