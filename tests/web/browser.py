@@ -348,16 +348,29 @@ window.trilithTest = {
                     z: +w.style.zIndex};
         }).sort((a, b) => a.z - b.z);
     },
+    // What a window's canvas shows, readable: the page draws it through an
+    // offscreen canvas, whose own context the page keeps.
+    shown(c) {
+        // Until its first picture arrives the canvas has no size: nothing shown.
+        const copy = document.createElement('canvas');
+        copy.width = Math.max(c.width, 1);
+        copy.height = Math.max(c.height, 1);
+        const context = copy.getContext('2d', {willReadFrequently: true});
+        if (c.width > 0 && c.height > 0) {
+            context.drawImage(c, 0, 0);
+        }
+        return context;
+    },
     // 0xRRGGBB of a canvas pixel, x and y from the top left of the content.
     pixel(id, x, y) {
         const c = document.querySelector(`.window[data-window="${id}"] canvas.content`);
-        const d = c.getContext('2d').getImageData(x, y, 1, 1).data;
+        const d = trilithTest.shown(c).getImageData(x, y, 1, 1).data;
         return (d[0] << 16) | (d[1] << 8) | d[2];
     },
     // A short digest of every pixel of a window, to tell pictures apart.
     digest(id) {
         const c = document.querySelector(`.window[data-window="${id}"] canvas.content`);
-        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const d = trilithTest.shown(c).getImageData(0, 0, c.width, c.height).data;
         let h = 2166136261;
         for (let i = 0; i < d.length; ++i) {
             h = Math.imul(h ^ d[i], 16777619);

@@ -21,7 +21,7 @@ CELLS = r"""
     if (c.width < 20 * width || c.height < 20 * (height + 1)) {
         return []; // not sized to this well (yet)
     }
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const d = trilithTest.shown(c).getImageData(0, 0, c.width, c.height).data;
     const rows = [];
     for (let y = 0; y < height; ++y) {
         const row = [];
@@ -92,7 +92,7 @@ async def wait_red_name(page):
     d = await dialog(page)
     await page.wait_for("""((id) => {
         const c = document.querySelector(`.window[data-window="${id}"] canvas.content`);
-        const data = c.getContext('2d').getImageData(0, 0, Math.floor(c.width * 0.6), c.height).data;
+        const data = trilithTest.shown(c).getImageData(0, 0, Math.floor(c.width * 0.6), c.height).data;
         let red = 0;
         for (let i = 0; i < data.length; i += 4) {
             // Red, or red blended into the grey ground at a glyph's edge.

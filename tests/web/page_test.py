@@ -227,7 +227,7 @@ async def every_pixel_is_an_equal_block_of_device_pixels_at_every_zoom(ctx):
             f.write(base64.b64decode(data))
         pixels = await page.evaluate("""((id) => {
             const c = document.querySelector(`.window[data-window="${id}"] canvas.content`);
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const d = trilithTest.shown(c).getImageData(0, 0, c.width, c.height).data;
             const out = [];
             for (let i = 0; i < d.length; i += 4) {
                 out.push((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);

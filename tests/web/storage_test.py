@@ -41,6 +41,7 @@ async def stored_bytes(page):
 
 
 async def finish_game(ctx, page, name):
+    await page.call("Page.bringToFront")  # played where the player sees it
     await play_to_the_end(ctx, page)
     await enter_name(ctx, page, name)
     await page.key("Enter")  # OK of High Scores

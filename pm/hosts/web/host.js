@@ -196,8 +196,8 @@ const TrilithHost = (() => {
     function contentPoint(w, e) {
         const box = w.canvas.getBoundingClientRect();
         return {
-            x: box.width > 0 ? Math.floor((e.clientX - box.left) * w.canvas.width / box.width) : 0,
-            y: box.height > 0 ? Math.floor((e.clientY - box.top) * w.canvas.height / box.height) : 0,
+            x: box.width > 0 ? Math.floor((e.clientX - box.left) * w.width / box.width) : 0,
+            y: box.height > 0 ? Math.floor((e.clientY - box.top) * w.height / box.height) : 0,
         };
     }
 
@@ -409,7 +409,7 @@ const TrilithHost = (() => {
             return;
         }
         const box = w.canvas.getBoundingClientRect(), area = desktop.getBoundingClientRect();
-        const scale = box.width / Math.max(w.canvas.width, 1);
+        const scale = box.width / Math.max(w.width, 1);
         const width = Math.max((keyboard.right - keyboard.left) * scale, 160);
         const left = box.left - area.left + keyboard.left * scale;
         typeIn.style.left = Math.max(0, Math.min(left, area.width - width)) + 'px';
@@ -423,9 +423,9 @@ const TrilithHost = (() => {
         w.wantBottom = w.knownBottom = areaHeight - y - height;
         w.width = width;
         w.height = height;
-        if (w.canvas.width !== width || w.canvas.height !== height) {
-            w.canvas.width = width;
-            w.canvas.height = height;
+        if (w.offscreen.width !== width || w.offscreen.height !== height) {
+            w.offscreen.width = width;
+            w.offscreen.height = height;
             w.image = width > 0 && height > 0 ? w.context.createImageData(width, height) : null;
             w.pixels = w.image ? new Uint32Array(w.image.data.buffer) : null;
         }
@@ -529,8 +529,11 @@ const TrilithHost = (() => {
             w.canvas = document.createElement('canvas');
             w.canvas.className = 'content';
             // A canvas in memory: the page writes its pixels and never scales them.
-            w.context = w.canvas.getContext('2d', {willReadFrequently: true});
+            // Drawn through an offscreen canvas, a changed picture goes to the
+            // compositor as it is, without a frame of the whole page.
             w.canvas.width = w.canvas.height = 0;
+            w.offscreen = w.canvas.transferControlToOffscreen();
+            w.context = w.offscreen.getContext('2d', {willReadFrequently: true});
             element.append(w.canvas);
             listenToPointer(w);
             element.style.zIndex = ++topZ;
@@ -613,7 +616,7 @@ const TrilithHost = (() => {
             if (!w || !w.image) {
                 return;
             }
-            const width = w.canvas.width, height = w.canvas.height, out = w.pixels;
+            const width = w.offscreen.width, height = w.offscreen.height, out = w.pixels;
             for (let r = 0; r < count; ++r) {
                 const at = rectsFirst + 4 * r;
                 const left = Math.max(rects[at], 0), top = Math.max(rects[at + 1], 0);
