@@ -291,8 +291,11 @@ async def a_phone_plays_with_its_buttons_and_gestures_and_types_its_name(ctx):
     await tap(page, *middle)
     x, jewels = await wait_piece(page, lambda nx, j: j == [b, c, a], "the cycle by a tap")
     await swipe(page, middle, (middle[0], middle[1] + 100))
-    await page.wait_for("(%s)(%d, 8, 20)[0][%d] != %d" % (CELLS, w["id"], x, GROUND),
-                        what="the piece dropped by a swipe")
+    # It lands at the bottom of its column, or vanishes there when its three
+    # jewels are alike (the next piece falls in another column).
+    landed = ("(%s)(%d, 8, 20).every((row) => row[%d] == %d)" if a == b == c else
+              "(%s)(%d, 8, 20)[0][%d] != %d") % (CELLS, w["id"], x, GROUND)
+    await page.wait_for(landed, what="the piece dropped by a swipe")
     await page.screenshot(os.path.join(ctx.shots, "touch-played.png"))
     scroll = await page.evaluate("[scrollX, scrollY, visualViewport.scale]")
     assert scroll == [0, 0, 1], scroll
