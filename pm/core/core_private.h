@@ -17,15 +17,10 @@ extern HAB PmCurrentHab;
 extern PmHostTable PmHost;
 
 // Errors: PmSetError.
+#include "pm/core/region.h"
 #include "pm/error/error.h"
 // True for the thread's anchor block; else records the error.
 bool PmCheckAnchor(HAB hab);
-
-// A box with x0 < x1 and y0 < y1, edges x0 and y0 inside, x1 and y1 outside;
-// used for window rectangles (y up) and surface rectangles (y down) alike.
-struct PmBox {
-    int x0, y0, x1, y1;
-};
 
 struct PmPresParam {
     ULONG id;
@@ -96,19 +91,6 @@ void PmWindowGone(HWND hwnd); // drops its presentation spaces and region count
 // replaced: open presentation spaces of hwnd and its descendants follow, so
 // that none draws through a freed surface or at the old place.
 void PmWindowMoved(HWND hwnd);
-
-// Region lists (region.cpp): disjoint boxes.
-inline bool PmBoxEmpty(const PmBox& b) {
-    return b.x0 >= b.x1 || b.y0 >= b.y1;
-}
-inline PmBox PmIntersect(const PmBox& a, const PmBox& b) {
-    return PmBox{a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
-                 a.y1 < b.y1 ? a.y1 : b.y1};
-}
-void PmRegionAdd(std::vector<PmBox>& region, const PmBox& box);
-// Removes box from every box of the list, splitting them.
-void PmRegionSubtract(std::vector<PmBox>& region, const PmBox& box);
-PmBox PmRegionBounds(const std::vector<PmBox>& region);
 
 // Timers (timer.cpp).
 // The earliest due time of the timers that a read with this window filter
