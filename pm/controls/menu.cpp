@@ -9,9 +9,11 @@
 #include "pm/controls/menu_look.h"
 #include "pm/controls/menu_model.h"
 #include "pm/core/classes.h"
+#include "pm/core/pointer.h"
 #include "pm/text/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -23,6 +25,11 @@ struct MenuBarState {
     bool active = false;                // menu mode
     HWND focusBefore = NULLHANDLE;      // where the keyboard goes when menu mode ends
     bool pressedOnPlainBarItem = false; // a bar item without submenu chooses on release
+    // A finger pressed: pull-downs that open now get rows for fingers. The
+    // finger's press, in desktop coordinates, and whether it was on the bar.
+    bool touch = false;
+    POINTL touchFrom{};
+    bool touchOnBar = false;
 };
 
 // The window words of every WC_MENU window.
@@ -109,6 +116,18 @@ POINTL PullDownPosition(const PmMenuNode& menu) {
     return at;
 }
 
+// The height that a pull-down opened by a touch may take: under its bar item
+// down to the bottom of the screen, or the whole screen for a nested one.
+LONG TouchRoom(const PmMenuNode& menu) {
+    const PmMenuNode& parent = *menu.parent;
+    if (!parent.bar) {
+        return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    }
+    POINTL corner{0, parent.items[parent.highlighted].rect.yBottom};
+    WinMapWindowPoints(parent.hwnd, HWND_DESKTOP, &corner, 1);
+    return corner.y;
+}
+
 // Has every open menu window of the tree repainted.
 void Repaint(MenuBarState& state) {
     ForEachMenu(*state.root, [](PmMenuNode& menu) {
@@ -133,6 +152,11 @@ void ShowState(MenuBarState& state) {
         }
         const HWND hwnd = PullDownWindow(menu, state);
         if (!WinIsWindowVisible(hwnd)) {
+            if (state.touch) {
+                PmLayoutPullDownForTouch(menu, PmSystemFont(), TouchRoom(menu));
+            } else {
+                PmLayoutPullDown(menu, PmSystemFont());
+            }
             const POINTL at = PullDownPosition(menu);
             WinSetWindowPos(hwnd, HWND_TOP, at.x, at.y, menu.cx, menu.cy,
                             SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
@@ -172,6 +196,7 @@ void LeaveMenuMode(MenuBarState& state, bool restoreFocus) {
     }
     state.active = false; // first: giving the focus away comes back here
     state.pressedOnPlainBarItem = false;
+    state.touch = false;
     PmEndMenuMode(*state.root);
     ShowState(state);
     if (WinQueryCapture(HWND_DESKTOP) == state.root->hwnd) {
@@ -227,8 +252,9 @@ MRESULT OnChar(MenuBarState& state, HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 // The deepest open menu under a desktop point and the item there (-1 for
-// none); nullptr when the point lies outside every open menu.
-PmMenuNode* MenuAt(MenuBarState& state, POINTL desktop, int* index) {
+// none), as a finger means it with touch; nullptr when the point lies
+// outside every open menu.
+PmMenuNode* MenuAt(MenuBarState& state, POINTL desktop, bool touch, int* index) {
     PmMenuNode* found = nullptr;
     for (PmMenuNode* menu = state.root.get(); menu != nullptr;
          menu = menu->submenuOpen ? menu->items[menu->highlighted].submenu.get() : nullptr) {
@@ -245,7 +271,8 @@ PmMenuNode* MenuAt(MenuBarState& state, POINTL desktop, int* index) {
             if (menu->bar) {
                 LayoutBarWindow(*menu);
             }
-            *index = PmItemAt(*menu, point.x, point.y);
+            *index = touch && !menu->bar ? PmTouchItemAt(*menu, point.y)
+                                         : PmItemAt(*menu, point.x, point.y);
         }
     }
     return found;
@@ -263,8 +290,11 @@ void Point(PmMenuNode& menu, int index) {
     PmOpenHighlightedSubmenu(menu, false);
 }
 
-void OnButtonDown(MenuBarState& state, PmMenuNode* menu, int index) {
+void OnButtonDown(MenuBarState& state, PmMenuNode* menu, int index, bool touch, POINTL at) {
     PmMenuNode& bar = *state.root;
+    state.touch = touch;
+    state.touchFrom = at;
+    state.touchOnBar = touch && menu != nullptr && menu->bar;
     if (menu == nullptr || (menu->bar && (index < 0 || !PmIsSelectable(bar.items[index])))) {
         LeaveMenuMode(state, true); // a click outside every open menu, or on nothing to open
         return;
@@ -306,8 +336,14 @@ void OnMouseMove(MenuBarState& state, PmMenuNode* menu, int index) {
     ShowState(state);
 }
 
-void OnButtonUp(MenuBarState& state, PmMenuNode* menu, int index) {
-    if (!state.active || menu == nullptr || index < 0) {
+// A finger that lifts where it touched the bar has only opened its pull-down.
+bool TouchStayedOnBar(const MenuBarState& state, POINTL at) {
+    return state.touchOnBar && std::abs(at.x - state.touchFrom.x) < kTouchSlop &&
+           std::abs(at.y - state.touchFrom.y) < kTouchSlop;
+}
+
+void OnButtonUp(MenuBarState& state, PmMenuNode* menu, int index, bool touch, POINTL at) {
+    if (!state.active || menu == nullptr || index < 0 || (touch && TouchStayedOnBar(state, at))) {
         return;
     }
     if (menu->bar) {
@@ -322,17 +358,18 @@ void OnButtonUp(MenuBarState& state, PmMenuNode* menu, int index) {
     }
 }
 
-MRESULT OnMouse(MenuBarState& state, HWND hwnd, ULONG msg, MPARAM mp1) {
+MRESULT OnMouse(MenuBarState& state, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     POINTL point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
+    const bool touch = PmIsTouch(mp2);
     int index = -1;
-    PmMenuNode* menu = MenuAt(state, point, &index);
+    PmMenuNode* menu = MenuAt(state, point, touch, &index);
     switch (msg) {
         case WM_BUTTON1DOWN:
-            OnButtonDown(state, menu, index);
+            OnButtonDown(state, menu, index, touch, point);
             break;
         case WM_BUTTON1UP:
-            OnButtonUp(state, menu, index);
+            OnButtonUp(state, menu, index, touch, point);
             break;
         default:
             OnMouseMove(state, menu, index);
@@ -486,10 +523,10 @@ MRESULT MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return OnChar(state, hwnd, mp1, mp2);
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
-            return OnMouse(state, hwnd, WM_BUTTON1DOWN, mp1);
+            return OnMouse(state, hwnd, WM_BUTTON1DOWN, mp1, mp2);
         case WM_BUTTON1UP:
         case WM_MOUSEMOVE:
-            return OnMouse(state, hwnd, msg, mp1);
+            return OnMouse(state, hwnd, msg, mp1, mp2);
         case WM_SETFOCUS:
             if (window->node->bar) {
                 if (SHORT1FROMMP(mp2) == FALSE) {

@@ -4,6 +4,7 @@
 #include "pm/text/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // Width of text as drawn: the "~" of the mnemonic takes no room.
 static int DrawnWidth(const PmFont* font, const std::string& text) {
@@ -23,8 +24,12 @@ void PmLayoutBar(PmMenuNode& bar, const PmFont* font, LONG height) {
     }
 }
 
-void PmLayoutPullDown(PmMenuNode& pullDown, const PmFont* font) {
-    const LONG itemHeight = PmQueryFontMetrics(font).height + 2 * kItemPaddingY;
+static LONG MouseItemHeight(const PmFont* font) {
+    return PmQueryFontMetrics(font).height + 2 * kItemPaddingY;
+}
+
+// Lays the items out one under the other, each text item itemHeight high.
+static void LayOut(PmMenuNode& pullDown, const PmFont* font, LONG itemHeight) {
     LONG labelWidth = 0;
     LONG keyWidth = 0;
     bool anySubmenu = false;
@@ -52,6 +57,24 @@ void PmLayoutPullDown(PmMenuNode& pullDown, const PmFont* font) {
     }
 }
 
+void PmLayoutPullDown(PmMenuNode& pullDown, const PmFont* font) {
+    LayOut(pullDown, font, MouseItemHeight(font));
+}
+
+void PmLayoutPullDownForTouch(PmMenuNode& pullDown, const PmFont* font, LONG room) {
+    LONG fixed = 2 * kFrameWidth;
+    LONG texts = 0;
+    for (const PmMenuItem& item : pullDown.items) {
+        if ((item.style & MIS_SEPARATOR) != 0) {
+            fixed += kSeparatorHeight;
+        } else {
+            ++texts;
+        }
+    }
+    const LONG fits = texts > 0 ? (room - fixed) / texts : kTouchItemHeight;
+    LayOut(pullDown, font, std::max(MouseItemHeight(font), std::min<LONG>(kTouchItemHeight, fits)));
+}
+
 int PmItemAt(const PmMenuNode& menu, LONG x, LONG y) {
     for (size_t i = 0; i < menu.items.size(); ++i) {
         const RECTL& r = menu.items[i].rect;
@@ -60,4 +83,23 @@ int PmItemAt(const PmMenuNode& menu, LONG x, LONG y) {
         }
     }
     return -1;
+}
+
+int PmTouchItemAt(const PmMenuNode& pullDown, LONG y) {
+    int best = -1;
+    LONG bestDistance = 0;
+    for (size_t i = 0; i < pullDown.items.size(); ++i) {
+        const PmMenuItem& item = pullDown.items[i];
+        const RECTL& r = item.rect;
+        if (!PmIsSelectable(item) || y < r.yBottom - kTouchSlack || y >= r.yTop + kTouchSlack) {
+            continue;
+        }
+        // Twice the distance from the row's middle, in whole pixels.
+        const LONG distance = std::abs(2 * y + 1 - (r.yBottom + r.yTop));
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
 }

@@ -18,6 +18,12 @@ constexpr int kArrowColumn = 18;    // right of the texts when an item opens a s
 constexpr int kRightMargin = 10;    // right of the texts otherwise
 constexpr int kSubmenuOverlap = 3;  // a nested submenu covers this much of its parent
 
+// Pull-downs opened by a touch: rows as tall as a fingertip where the screen
+// has room, and a finger's slack round each row.
+constexpr int kTouchItemHeight = 44;
+constexpr int kTouchSlack = 6; // a touch this far outside an item's row still hits it
+constexpr int kTouchSlop = 8;  // a finger that moved less than this did not slide
+
 constexpr uint32_t kMenuGround = 0xCCCCCC;
 constexpr uint32_t kMenuText = 0x000000;
 constexpr uint32_t kMenuDisabledText = 0x808080;

@@ -62,8 +62,16 @@ std::string PmKeyNameOf(const PmMenuItem& item);
 // the text with the font given.
 void PmLayoutBar(PmMenuNode& bar, const PmFont* font, LONG height);
 void PmLayoutPullDown(PmMenuNode& pullDown, const PmFont* font);
+// The same for a pull-down opened by a touch: its items kTouchItemHeight
+// apart, or less where the whole would not fit in `room` pixels of height,
+// but never less than the mouse's layout gives.
+void PmLayoutPullDownForTouch(PmMenuNode& pullDown, const PmFont* font, LONG room);
 // The item under a point of the menu's window (y up), -1 for none.
 int PmItemAt(const PmMenuNode& menu, LONG x, LONG y);
+// The item that a finger at a point of a pull-down's window means: of the
+// selectable items whose rows, widened by kTouchSlack above and below, hold
+// y, the one whose middle is nearest; -1 for none.
+int PmTouchItemAt(const PmMenuNode& pullDown, LONG y);
 
 // Menu mode. Starting it highlights the bar's first selectable item with
 // nothing open; ending it closes everything and clears the highlights.

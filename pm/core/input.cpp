@@ -4,6 +4,7 @@
 // or into a disabled top-level window, is dropped.
 #include "pm/core/classes.h"
 #include "pm/core/core_private.h"
+#include "pm/core/pointer.h"
 #include "pm/text/text.h"
 
 namespace {
@@ -68,7 +69,7 @@ void Mouse(const PmHostEvent& e) {
             PmActivate(top->hwnd);
         }
     }
-    Queue(target, msg, MPFROM2SHORT(p.x, p.y), MPVOID);
+    Queue(target, msg, MPFROM2SHORT(p.x, p.y), MPFROM2SHORT(0, e.touch ? PmPointerTouch : 0));
 }
 
 void Text(const PmHostEvent& e) {

@@ -145,6 +145,8 @@ struct PmHostEvent {
     // the next). The table still gives the characters of keys with Ctrl or
     // Alt, and of Enter, Tab, Space, Backspace and Esc.
     bool textComplete;
+    // Mouse events: the pointer is a finger on a touch screen.
+    bool touch;
 };
 
 struct PmHostTable {

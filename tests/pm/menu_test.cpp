@@ -327,6 +327,42 @@ class MenuWindows : public LayerTest {
         ASSERT_TRUE(HeadlessClickAt(atMs, hwnd, x, y));
     }
 
+    // A finger at a point of a window (y up), as the web host reports it.
+    void TouchAt(uint32_t atMs, HWND hwnd, PmHostEventType type, LONG x, LONG y) {
+        PmHostEvent e{};
+        e.type = type;
+        e.touch = true;
+        ASSERT_TRUE(PmSurfacePoint(hwnd, x, y, &e.window, &e.x, &e.y));
+        HeadlessEvent(atMs, e);
+    }
+
+    void TapAt(uint32_t atMs, HWND hwnd, LONG x, LONG y) {
+        TouchAt(atMs, hwnd, PmEventMouseMove, x, y);
+        TouchAt(atMs, hwnd, PmEventButtonDown, x, y);
+        TouchAt(atMs, hwnd, PmEventButtonUp, x, y);
+    }
+
+    RECTL ItemRect(USHORT id) {
+        RECTL rect{};
+        WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, TRUE), MPFROMP(&rect));
+        return rect;
+    }
+
+    // A tap at the middle of a bar item or of an item of the Game pull-down.
+    void TapItem(uint32_t atMs, USHORT id) {
+        const RECTL rect = ItemRect(id);
+        const HWND holder = id == IDM_GAME || id == IDM_HELP ? menu : SubmenuOf(IDM_GAME);
+        TapAt(atMs, holder, (rect.xLeft + rect.xRight) / 2, (rect.yBottom + rect.yTop) / 2);
+    }
+
+    // A window's rectangle on the desktop.
+    static RECTL DesktopRect(HWND hwnd) {
+        RECTL rect{};
+        WinQueryWindowRect(hwnd, &rect);
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<POINTL*>(&rect), 2);
+        return rect;
+    }
+
     USHORT Attribute(USHORT id, BOOL searchSubmenus, USHORT mask) {
         return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, searchSubmenus),
                                        MPFROMSHORT(mask)));
@@ -548,6 +584,134 @@ TEST_F(MenuWindows, ClicksOpenChooseAndClose) {
     HeadlessPress(750, PmKeyReturn);
     RunUntil(800);
     EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_NEW)}));
+}
+
+TEST_F(MenuWindows, TouchesOpenChooseAndClose) {
+    using Commands = std::vector<std::pair<USHORT, USHORT>>;
+    // A touch on a bar item opens its pull-down and leaves it open; a second
+    // touch chooses.
+    TapItem(100, IDM_GAME);
+    RunUntil(150);
+    const HWND game = SubmenuOf(IDM_GAME);
+    EXPECT_TRUE(WinIsWindowVisible(game));
+    EXPECT_TRUE(seen.commands.empty());
+    TapItem(200, IDM_PAUSE);
+    RunUntil(250);
+    EXPECT_EQ(seen.commands, Commands{FromMenu(IDM_PAUSE)});
+    EXPECT_FALSE(WinIsWindowVisible(game));
+
+    // A touch outside closes it and chooses nothing: here on the bar's
+    // empty end, as the pull-down covers most of the client.
+    seen.commands.clear();
+    TapItem(300, IDM_GAME);
+    TapAt(350, menu, DesktopRect(menu).xRight - DesktopRect(menu).xLeft - 3, 5);
+    RunUntil(400);
+    EXPECT_FALSE(WinIsWindowVisible(game));
+    EXPECT_TRUE(seen.commands.empty());
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+
+    // A finger that trembles as it lifts, just below the bar, has only
+    // opened the pull-down.
+    const RECTL bar = ItemRect(IDM_GAME);
+    const LONG x = (bar.xLeft + bar.xRight) / 2;
+    TouchAt(450, menu, PmEventButtonDown, x, bar.yBottom + 2);
+    TouchAt(460, menu, PmEventMouseMove, x, bar.yBottom - 3);
+    TouchAt(470, menu, PmEventButtonUp, x, bar.yBottom - 3);
+    RunUntil(500);
+    EXPECT_TRUE(WinIsWindowVisible(game));
+    EXPECT_TRUE(seen.commands.empty());
+    TapItem(550, IDM_GAME);
+    RunUntil(600);
+    EXPECT_FALSE(WinIsWindowVisible(game));
+
+    // A finger that slides from the bar highlights what it passes and
+    // chooses where it lifts.
+    TouchAt(650, menu, PmEventButtonDown, x, (bar.yBottom + bar.yTop) / 2);
+    RunUntil(700);
+    const RECTL sound = ItemRect(IDM_SOUND);
+    TouchAt(750, game, PmEventMouseMove, sound.xLeft + 30, (sound.yBottom + sound.yTop) / 2);
+    RunUntil(800);
+    EXPECT_EQ(HeadlessPixel(game, sound.xLeft, sound.yBottom), kMenuHighlight);
+    EXPECT_TRUE(seen.commands.empty());
+    TouchAt(850, game, PmEventButtonUp, sound.xLeft + 30, (sound.yBottom + sound.yTop) / 2);
+    RunUntil(900);
+    EXPECT_EQ(seen.commands, Commands{FromMenu(IDM_SOUND)});
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+TEST_F(MenuWindows, ATouchHitsTheNearestItemWithinAFingersSlack) {
+    using Commands = std::vector<std::pair<USHORT, USHORT>>;
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_NORMAL, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    TapItem(100, IDM_GAME);
+    RunUntil(150);
+    const HWND game = SubmenuOf(IDM_GAME);
+    const RECTL pause = ItemRect(IDM_PAUSE);
+    const RECTL sound = ItemRect(IDM_SOUND);
+    const RECTL normal = ItemRect(IDM_NORMAL);
+    // On a disabled item, away from its neighbours: nothing.
+    TapAt(200, game, normal.xLeft + 30, (normal.yBottom + normal.yTop) / 2);
+    RunUntil(250);
+    EXPECT_TRUE(WinIsWindowVisible(game));
+    EXPECT_TRUE(seen.commands.empty());
+    // On the separator between Pause and Sound, nearer Sound; then at the
+    // very right edge of the pull-down, past the item's own rectangle, and
+    // a little above the top of Pause's row.
+    TapAt(300, game, sound.xLeft + 30, sound.yTop + 1);
+    TapItem(350, IDM_GAME);
+    const RECTL whole = DesktopRect(game);
+    TapAt(400, game, whole.xRight - whole.xLeft - 1, (pause.yBottom + pause.yTop) / 2);
+    TapItem(450, IDM_GAME);
+    TapAt(500, game, pause.xLeft + 30, pause.yBottom - 3);
+    RunUntil(550);
+    EXPECT_EQ(seen.commands,
+              (Commands{FromMenu(IDM_SOUND), FromMenu(IDM_PAUSE), FromMenu(IDM_PAUSE)}));
+}
+
+TEST_F(MenuWindows, APullDownOpenedByATouchHasRowsForAFingerThatFitUnderTheBar) {
+    const LONG mouseRow = ItemRect(IDM_NEW).yTop - ItemRect(IDM_NEW).yBottom;
+    const HWND game = SubmenuOf(IDM_GAME);
+    uint32_t at = 100;
+    // The frame high on the screen, then low, where a finger's rows would
+    // reach below the screen's bottom.
+    for (const LONG frameY : {20L, -100L}) {
+        WinSetWindowPos(frame, HWND_TOP, 200, frameY, 0, 0, SWP_MOVE);
+        TapItem(at += 50, IDM_GAME);
+        RunUntil(at += 50);
+        ASSERT_TRUE(WinIsWindowVisible(game));
+        const LONG row = ItemRect(IDM_NEW).yTop - ItemRect(IDM_NEW).yBottom;
+        for (USHORT id : {IDM_PAUSE, IDM_SOUND, IDM_EXIT}) {
+            EXPECT_EQ(ItemRect(id).yTop - ItemRect(id).yBottom, row) << frameY;
+        }
+        const RECTL pullDown = DesktopRect(game);
+        const RECTL bar = DesktopRect(menu);
+        EXPECT_EQ(pullDown.yTop, bar.yBottom) << frameY; // under the bar, not over it
+        EXPECT_GE(pullDown.yBottom, 0) << frameY;
+        if (frameY == 20) {
+            EXPECT_EQ(row, kTouchItemHeight);
+        } else {
+            EXPECT_GT(row, mouseRow);
+            EXPECT_LT(row, kTouchItemHeight);
+            EXPECT_LT(pullDown.yBottom, 9) << "as tall as fits: " << row;
+        }
+        TapItem(at += 50, IDM_GAME);
+        RunUntil(at += 50);
+        ASSERT_FALSE(WinIsWindowVisible(game));
+    }
+    // The mouse opens it as ever, and so do the keys after a touch.
+    ClickItem(at += 50, IDM_GAME);
+    RunUntil(at += 50);
+    EXPECT_EQ(ItemRect(IDM_NEW).yTop - ItemRect(IDM_NEW).yBottom, mouseRow);
+    ClickItem(at += 50, IDM_GAME);
+    TapItem(at += 50, IDM_GAME);
+    HeadlessPress(at += 50, PmKeyEscape);
+    HeadlessPress(at += 50, PmKeyEscape);
+    HeadlessPress(at += 50, PmKeyF10);
+    HeadlessPress(at += 50, PmKeyDown);
+    RunUntil(at += 50);
+    ASSERT_TRUE(WinIsWindowVisible(game));
+    EXPECT_EQ(ItemRect(IDM_NEW).yTop - ItemRect(IDM_NEW).yBottom, mouseRow);
+    EXPECT_TRUE(seen.commands.empty());
 }
 
 TEST_F(MenuWindows, ADialogTakingTheFocusEndsMenuMode) {
