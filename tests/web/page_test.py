@@ -49,6 +49,12 @@ async def piece_now(page):
     return piece(await page.evaluate("(%s)(%d, %d, %d)" % (CELLS, w["id"], *EASY)))
 
 
+async def well_now(page):
+    """The Easy well's cells, rows from the bottom."""
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    return await page.evaluate("(%s)(%d, %d, %d)" % (CELLS, w["id"], *EASY))
+
+
 async def wait_piece(page, check, what):
     deadline = time.monotonic() + 10
     while True:
@@ -77,6 +83,37 @@ async def swipe(page, start, end, steps=12):
                         touchPoints=[{"x": x, "y": y}])
         await asyncio.sleep(0.01)
     await page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+# The Game pull-down's rows from the top; None for a separator.
+GAME_ROWS = ["New", "Level", "Pause", None, "Sound", None, "Easy", "Normal", "Hard", None,
+             "High Scores", None, "Exit"]
+HIGHLIGHT = 0x000080
+
+
+def game_rows(pull_down):
+    """The text items of the Game pull-down as (label, top, bottom) in its
+    pixels, from its height: rows of one height, separators 8 pixels, a
+    2-pixel edge."""
+    texts = [r for r in GAME_ROWS if r]
+    row = (pull_down["height"] - 4 - 8 * (len(GAME_ROWS) - len(texts))) // len(texts)
+    rows, y = [], 2
+    for label in GAME_ROWS:
+        if label:
+            rows.append((label, y, y + row))
+        y += row if label else 8
+    return rows
+
+
+def game_item(pull_down, label):
+    """The CSS point of the middle of an item of the Game pull-down."""
+    top, bottom = next((t, b) for name, t, b in game_rows(pull_down) if name == label)
+    return at(pull_down, 40, (top + bottom) // 2)
+
+
+async def touch(page, kind, point):
+    points = [{"x": point[0], "y": point[1]}] if kind != "touchEnd" else []
+    await page.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
 
 async def button(page, label):
@@ -275,7 +312,7 @@ async def a_phone_plays_with_its_buttons_and_gestures_and_types_its_name(ctx):
     await tap(page, *at(w, 20, 11))
     pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
                                     "trilithTest.windows()[1]", what="the pull-down")
-    await tap(page, *at(pull_down, 40, 58))  # the third item
+    await tap(page, *game_item(pull_down, "Pause"))
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
     deadline = time.monotonic() + 5
     while await piece_now(page):  # the paused well shows no piece
@@ -396,6 +433,96 @@ async def no_sound_is_made_ready_until_sound_is_on_and_a_sound_is_due(ctx):
 
 
 
+async def highlighted_rows(page, pull_down):
+    """The rows of the pull-down's picture drawn highlighted, at its left."""
+    return await page.evaluate("""(() => {
+        const c = document.querySelector('.window[data-window="%d"] canvas.content');
+        const d = trilithTest.shown(c).getImageData(3, 0, 1, c.height).data;
+        const rows = [];
+        for (let y = 0; y < c.height; ++y) {
+            if (((d[4 * y] << 16) | (d[4 * y + 1] << 8) | d[4 * y + 2]) == %d) {
+                rows.push(y);
+            }
+        }
+        return rows;
+    })()""" % (pull_down["id"], HIGHLIGHT))
+
+
+@test
+async def on_a_phone_a_touch_opens_a_menu_and_a_second_touch_chooses(ctx):
+    page = await open_screen(ctx, 390, 844, 3, touch=True)
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    # Something lies at the bottom of the well, for New game to clear.
+    drop = await button(page, "Drop")
+    for _ in range(10):
+        if any(c != GROUND for c in (await well_now(page))[0]):
+            break
+        await tap(page, *drop)
+        await asyncio.sleep(0.2)
+    assert any(c != GROUND for c in (await well_now(page))[0])
+
+    # The touch on Game opens it and chooses nothing; the pull-down stays.
+    await tap(page, *at(w, 20, 11))
+    pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                    "trilithTest.windows()[1]", what="the pull-down")
+    await asyncio.sleep(0.3)
+    assert len(await page.evaluate("trilithTest.windows()")) == 2
+    await page.screenshot(os.path.join(ctx.shots, "touch-menu-390x844.png"))
+    # Every item is a finger's height: held on it, it is highlighted across
+    # its whole row; the finger slides off the menu and lifts there, which
+    # chooses nothing.
+    for label, top, bottom in game_rows(pull_down):
+        middle = game_item(pull_down, label)
+        await touch(page, "touchStart", middle)
+        deadline = time.monotonic() + 5
+        while (top + bottom) // 2 not in (rows := await highlighted_rows(page, pull_down)):
+            assert time.monotonic() < deadline, (label, "not highlighted", rows)
+            await asyncio.sleep(0.02)
+        assert rows and (rows[-1] - rows[0] + 1) * pull_down["scale"] >= 44, (label, rows)
+        assert rows[0] <= (top + bottom) // 2 <= rows[-1], (label, rows, top, bottom)
+        await touch(page, "touchMove", (2, middle[1]))  # the empty desktop
+        await touch(page, "touchEnd", None)
+    assert len(await page.evaluate("trilithTest.windows()")) == 2, "chosen by a lift outside"
+    # A second touch chooses: New game empties the well.
+    await tap(page, *game_item(pull_down, "New"))
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    deadline = time.monotonic() + 5
+    while any(c != GROUND for c in (await well_now(page))[0]):
+        assert time.monotonic() < deadline, "no new game"
+        await asyncio.sleep(0.02)
+
+    # A touch outside the menu closes it and chooses nothing: the game goes on.
+    await tap(page, *at(w, 20, 11))
+    await page.wait_for("trilithTest.windows().length == 2", what="the pull-down")
+    await tap(page, 2, pull_down["top"] + 100)
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    await asyncio.sleep(0.2)
+    assert len(await page.evaluate("trilithTest.windows()")) == 1, "a window opened"
+    await wait_piece(page, lambda x, j: True, "the game going on")
+
+    # A finger that slides from Game down to Pause, highlighting it, and
+    # lifts there, pauses.
+    await touch(page, "touchStart", at(w, 20, 11))
+    pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
+                                    "trilithTest.windows()[1]", what="the pull-down")
+    target = game_item(pull_down, "Pause")
+    start = at(w, 20, 11)
+    for i in range(1, 9):
+        await touch(page, "touchMove", (start[0] + (target[0] - start[0]) * i / 8,
+                                        start[1] + (target[1] - start[1]) * i / 8))
+        await asyncio.sleep(0.01)
+    _, top, bottom = next(r for r in game_rows(pull_down) if r[0] == "Pause")
+    await page.wait_for("trilithTest.pixel(%d, 3, %d) == %d" % (
+        pull_down["id"], (top + bottom) // 2, HIGHLIGHT), what="Pause highlighted")
+    await page.screenshot(os.path.join(ctx.shots, "touch-menu-slide.png"))
+    await touch(page, "touchEnd", None)
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    deadline = time.monotonic() + 5
+    while await piece_now(page):  # the paused well shows no piece
+        assert time.monotonic() < deadline, "no pause"
+        await asyncio.sleep(0.02)
+
+
 @test
 async def on_a_phone_sound_starts_with_the_first_touches(ctx):
     page = await open_screen(ctx, 390, 844, 3, touch=True)
@@ -403,7 +530,7 @@ async def on_a_phone_sound_starts_with_the_first_touches(ctx):
     await tap(page, *at(w, 20, 11))  # Game
     pull_down = await page.wait_for("trilithTest.windows().length == 2 && "
                                     "trilithTest.windows()[1]", what="the pull-down")
-    await tap(page, *at(pull_down, 40, 90))  # Sound
+    await tap(page, *game_item(pull_down, "Sound"))
     await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
     assert await page.evaluate("TrilithHost.audioState") == "none"
     await tap(page, *await button(page, "Drop"))  # a landing sounds

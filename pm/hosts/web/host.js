@@ -203,7 +203,7 @@ const TrilithHost = (() => {
 
     function pointerEvent(type, w, e) {
         const {x, y} = contentPoint(w, e);
-        queue({type, window: w.id, x, y});
+        queue({type, window: w.id, x, y, touch: e.pointerType === 'touch'});
     }
 
     function inside(w, point) {

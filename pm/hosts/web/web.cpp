@@ -42,7 +42,8 @@ EM_JS(void, HostPresent, (int id, const uint32_t* pixels, int stride, const Pixe
                           int count), {
     TrilithHost.present(id, HEAPU32, pixels >> 2, stride, HEAP32, rects >> 2, count);
 });
-// Fields: type, window, x, y; then the key code and the typed text as UTF-8.
+// Fields: type, window, x, y, touch; then the key code and the typed text as
+// UTF-8.
 EM_JS(int, HostTakeEvent, (int* fields, char* code, int codeSize, char* text, int textSize), {
     const e = TrilithHost.takeEvent();
     if (!e) {
@@ -52,6 +53,7 @@ EM_JS(int, HostTakeEvent, (int* fields, char* code, int codeSize, char* text, in
     HEAP32[(fields >> 2) + 1] = e.window || 0;
     HEAP32[(fields >> 2) + 2] = e.x || 0;
     HEAP32[(fields >> 2) + 3] = e.y || 0;
+    HEAP32[(fields >> 2) + 4] = e.touch ? 1 : 0;
     stringToUTF8(e.code || "", code, codeSize);
     stringToUTF8(e.text || "", text, textSize);
     return 1;
@@ -241,7 +243,7 @@ void TellKeyboard() {
 
 int PollEvent(PmHostEvent* event) {
     TakePlacements();
-    int fields[4];
+    int fields[5];
     char code[32];
     PmHostEvent e{};
     if (!HostTakeEvent(fields, code, sizeof code, e.text, sizeof e.text)) {
@@ -251,6 +253,7 @@ int PollEvent(PmHostEvent* event) {
     e.window = fields[1];
     e.x = fields[2];
     e.y = fields[3];
+    e.touch = fields[4] != 0;
     e.key = WebKeyFromCode(code);
     *event = e;
     return 1;
