@@ -698,6 +698,23 @@ TEST_F(MenuWindows, APullDownOpenedByATouchHasRowsForAFingerThatFitUnderTheBar) 
         RunUntil(at += 50);
         ASSERT_FALSE(WinIsWindowVisible(game));
     }
+    // A nested menu opened by a touch: rows for a finger too, on the screen.
+    WinSetWindowPos(frame, HWND_TOP, 200, 20, 0, 0, SWP_MOVE);
+    TapItem(at += 50, IDM_GAME);
+    TapItem(at += 50, IDM_LEVEL);
+    RunUntil(at += 50);
+    const HWND level = SubmenuOf(IDM_LEVEL);
+    ASSERT_TRUE(WinIsWindowVisible(level));
+    RECTL three{};
+    WinSendMsg(level, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_LEVEL0 + 3, FALSE), MPFROMP(&three));
+    EXPECT_EQ(three.yTop - three.yBottom, kTouchItemHeight);
+    const RECTL levelRect = DesktopRect(level);
+    EXPECT_GE(levelRect.yBottom, 0);
+    EXPECT_LE(levelRect.yTop, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    TapAt(at += 50, level, (three.xLeft + three.xRight) / 2, (three.yBottom + three.yTop) / 2);
+    RunUntil(at += 50);
+    EXPECT_EQ(seen.commands, (std::vector<std::pair<USHORT, USHORT>>{FromMenu(IDM_LEVEL0 + 3)}));
+    seen.commands.clear();
     // The mouse opens it as ever, and so do the keys after a touch.
     ClickItem(at += 50, IDM_GAME);
     RunUntil(at += 50);
