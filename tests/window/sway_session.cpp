@@ -72,9 +72,10 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
             << "output HEADLESS-1 scale_filter linear\n"
             << "xwayland disable\n"
             << "default_border normal\n";
-        if (floating) {
-            out << "for_window [app_id=\"trilith\"] floating enable\n";
-        }
+        // sway floats a window of one fixed size by itself; a player may
+        // tile it all the same.
+        out << "for_window [app_id=\"trilith\"] floating " << (floating ? "enable" : "disable")
+            << "\n";
     }
     if (!OwnedBy(folder, uid, gid, 0700) || !OwnedBy(runtime, uid, gid, 0700) ||
         !OwnedBy(config, uid, gid, 0600)) {

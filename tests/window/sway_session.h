@@ -22,8 +22,8 @@ class SwaySession {
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
     ~SwaySession();
-    // One headless output of width x height pixels at this scale; with
-    // floating, windows of app_id "trilith" float at their own size.
+    // One headless output of width x height pixels at this scale; windows
+    // of app_id "trilith" float at their own size, or are tiled.
     bool Start(int width, int height, int scale, bool floating);
     // A folder that the session's user owns, kept until the session ends.
     const std::string& Folder() const { return folder; }
