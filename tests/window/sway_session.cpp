@@ -159,6 +159,14 @@ bool SwaySession::Run(const std::vector<std::string>& argv, std::vector<std::str
 }
 
 SwayWindow SwaySession::Find(const std::string& appId) {
+    return FindBy("app_id", appId);
+}
+
+SwayWindow SwaySession::FindTitled(const std::string& title) {
+    return FindBy("name", title);
+}
+
+SwayWindow SwaySession::FindBy(const std::string& field, const std::string& value) {
     SwayWindow w;
     std::vector<std::string> lines;
     if (!Run({"swaymsg", "-t", "get_tree"}, &lines)) {
@@ -168,8 +176,9 @@ SwayWindow SwaySession::Find(const std::string& appId) {
     for (const std::string& line : lines) {
         tree += line + "\n";
     }
-    // In each node sway lists its type and rectangles before its app_id.
-    const size_t at = tree.find("\"app_id\": \"" + appId + "\"");
+    // In each node sway lists its type and rectangles before its name and
+    // app_id.
+    const size_t at = tree.find("\"" + field + "\": \"" + value + "\"");
     if (at == std::string::npos) {
         return w;
     }

@@ -39,11 +39,13 @@ class SwaySession {
     // Runs argv as the session's user under the compositor; true when it exits 0.
     bool Run(const std::vector<std::string>& argv, std::vector<std::string>* out = nullptr);
     SwayWindow Find(const std::string& appId);
+    SwayWindow FindTitled(const std::string& title);
     // The whole output, in its physical pixels.
     Screenshot Shoot();
 
   private:
     std::vector<std::string> AsUser(const std::vector<std::string>& argv) const;
+    SwayWindow FindBy(const std::string& field, const std::string& value);
     Child sway;
     std::string folder, runtime;
     int scale = 1;

@@ -210,6 +210,73 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     Picture("sway-tiled-scale2");
 }
 
+// The name field at the end of a game, typed at as a player would: dead keys
+// compose with the next key, a held key repeats at the compositor's rate, and
+// the clipboard goes both ways. What the field holds is read back through the
+// clipboard (select all, Ctrl+C), so the copy is tested with every step.
+TEST_F(SwayGame, TheNameFieldComposesRepeatsAndSharesTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true));
+    // Space drops each piece at once, until the well is full.
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; ++i) {
+        ASSERT_TRUE(sway.Run({"wtype", "-s", "50", "-k", "space", "-k", "space", "-k", "space"}));
+        asked = sway.FindTitled("Congratulations").found;
+    }
+    ASSERT_TRUE(asked);
+    shot = sway.Shoot();
+    Picture("sway-name-asked");
+    // wtype's keyboard comes anew with each run: a moment before the keys lets
+    // the game take it. Modifiers are pressed as keys, as a keyboard's are.
+    auto type = [&](std::vector<std::string> keys) {
+        keys.insert(keys.begin(), {"wtype", "-s", "300"});
+        return sway.Run(keys);
+    };
+    auto field = [&] {
+        EXPECT_TRUE(type({"-M", "shift", "-P", "Shift_L", "-k", "Home", "-p", "Shift_L", "-m",
+                          "shift", "-M", "ctrl", "-P", "Control_L", "-k", "c", "-p", "Control_L",
+                          "-m", "ctrl"}));
+        usleep(100000); // the game takes the clipboard after the keys' run has ended
+        std::vector<std::string> lines;
+        EXPECT_TRUE(sway.Run({"wl-paste"}, &lines));
+        std::string text = lines.empty() ? "" : lines[0];
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    };
+    auto clear = [&] {
+        std::vector<std::string> keys{"-k", "End"};
+        for (int i = 0; i < 30; ++i) {
+            keys.insert(keys.end(), {"-k", "BackSpace"});
+        }
+        ASSERT_TRUE(type(keys));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clear());
+    ASSERT_TRUE(type({"-k", "dead_acute", "-k", "e", "-k", "dead_circumflex", "-k", "o", "-k",
+                      "dead_grave", "-k", "a"}));
+    EXPECT_EQ(field(), "éôà");
+    shot = sway.Shoot();
+    Picture("sway-name-dead-keys");
+
+    // sway repeats at 25 a second after 600 ms: held for 1.2 s, a key types
+    // its first character and some ten more.
+    ASSERT_NO_FATAL_FAILURE(clear());
+    ASSERT_TRUE(type({"-P", "x", "-s", "1200", "-p", "x"}));
+    const std::string held = field();
+    EXPECT_EQ(held.find_first_not_of('x'), held.npos) << held;
+    EXPECT_GE(held.size(), 6u) << held;
+    EXPECT_LE(held.size(), 20u) << held;
+
+    // What another program copied comes in with Ctrl+V.
+    ASSERT_NO_FATAL_FAILURE(clear());
+    ASSERT_TRUE(sway.Run({"wl-copy", "Zoë"}));
+    ASSERT_TRUE(type({"-M", "ctrl", "-P", "Control_L", "-k", "v", "-p", "Control_L", "-m",
+                      "ctrl"}));
+    EXPECT_EQ(field(), "Zoë");
+
+    ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
+    game.Kill();
+}
+
 } // namespace
 
 // Which window system the game takes, with a compositor and an X server both
