@@ -232,9 +232,9 @@ TEST_F(SwayGame, TheNameFieldComposesRepeatsAndSharesTheClipboard) {
         return sway.Run(keys);
     };
     auto field = [&] {
-        EXPECT_TRUE(type({"-M", "shift", "-P", "Shift_L", "-k", "Home", "-p", "Shift_L", "-m",
-                          "shift", "-M", "ctrl", "-P", "Control_L", "-k", "c", "-p", "Control_L",
-                          "-m", "ctrl"}));
+        EXPECT_TRUE(type({"-M",      "shift", "-P",    "Shift_L",   "-k",   "Home", "-p",
+                          "Shift_L", "-m",    "shift", "-M",        "ctrl", "-P",   "Control_L",
+                          "-k",      "c",     "-p",    "Control_L", "-m",   "ctrl"}));
         usleep(100000); // the game takes the clipboard after the keys' run has ended
         std::vector<std::string> lines;
         EXPECT_TRUE(sway.Run({"wl-paste"}, &lines));
@@ -269,8 +269,8 @@ TEST_F(SwayGame, TheNameFieldComposesRepeatsAndSharesTheClipboard) {
     // What another program copied comes in with Ctrl+V.
     ASSERT_NO_FATAL_FAILURE(clear());
     ASSERT_TRUE(sway.Run({"wl-copy", "Zoë"}));
-    ASSERT_TRUE(type({"-M", "ctrl", "-P", "Control_L", "-k", "v", "-p", "Control_L", "-m",
-                      "ctrl"}));
+    ASSERT_TRUE(
+        type({"-M", "ctrl", "-P", "Control_L", "-k", "v", "-p", "Control_L", "-m", "ctrl"}));
     EXPECT_EQ(field(), "Zoë");
 
     ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
