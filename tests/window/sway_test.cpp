@@ -210,6 +210,31 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     Picture("sway-tiled-scale2");
 }
 
+// The pointer over the menu bar: a click on Game opens its pull-down, which
+// reaches past the frame without making the window any wider, and a second
+// click closes it without choosing anything.
+TEST_F(SwayGame, AClickOnTheMenuBarOpensThePullDownAndASecondClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true));
+    const std::string click = CopyForUser(sway, WAYLAND_CLICK_PATH);
+    ASSERT_FALSE(click.empty());
+    // "Game" lies at the left of the menu bar, under the 1-pixel border.
+    const std::string x = std::to_string(window.x + 20), y = std::to_string(window.y + 10);
+    auto pullDownShown = [&] { return At(window, FrameWidth + 10, 100) == PaleGrey; };
+    ASSERT_TRUE(sway.Run({click, x, y}));
+    EXPECT_TRUE(Eventually(pullDownShown));
+    Picture("sway-click-pull-down");
+    const SwayWindow open = sway.Find("trilith");
+    EXPECT_EQ(open.width, FrameWidth);
+    EXPECT_EQ(open.height, FrameHeight);
+
+    ASSERT_TRUE(sway.Run({click, x, y}));
+    EXPECT_TRUE(Eventually([&] { return !pullDownShown(); }));
+    // The game goes on: the piece is still falling where it was, no new game.
+    EXPECT_EQ(PieceColumn(window), Columns / 2);
+    ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
+    EXPECT_EQ(game.Wait(5000), 0) << game.Stderr();
+}
+
 // The name field at the end of a game, typed at as a player would: dead keys
 // compose with the next key, a held key repeats at the compositor's rate, and
 // the clipboard goes both ways. What the field holds is read back through the

@@ -1,7 +1,7 @@
 // The Wayland host's windows: a wl_surface per top-level window of the
 // layer, as an xdg-shell toplevel with the compositor's title bar, or, for a
-// pull-down, as a subsurface of its owner at its place over it. Frames are
-// drawn in shared-memory buffers at the output's whole scale. The wait
+// pull-down, as an xdg-shell pop-up of its owner at its place over it.
+// Frames are drawn in shared-memory buffers at the output's whole scale. The wait
 // sleeps on the connection until input or the deadline.
 #include "pm/hosts/wayland/wayland_host.h"
 #include "pm/hosts/sdl/sdl_devices.h"
@@ -57,19 +57,16 @@ struct Window {
     bool configured = false; // the compositor has said how it shows it
     int offeredWidth = 0, offeredHeight = 0;
     bool offeredFills = false;
-    bool fills = false; // tiled or maximised: the area is the compositor's
-    int areaWidth = 0, areaHeight = 0;
-    // A pull-down.
-    wl_subsurface* child = nullptr;
-    bool mapped = false;
-    std::vector<wl_output*> on; // the outputs that the surface is on
-    bool drawWhole = false;     // to be put on the screen whole after dispatching
-    bool presentFailed = false; // said once on stderr
+    bool fills = false;                        // tiled or maximised: the area is the compositor's
+    int geometryWidth = 0, geometryHeight = 0; // the window's geometry as last set
+    xdg_popup* popup = nullptr;                // a pull-down
+    std::vector<wl_output*> on;                // the outputs that the surface is on
+    bool drawWhole = false;                    // to be put on the screen whole after dispatching
+    bool presentFailed = false;                // said once on stderr
 };
 
 wl_registry* registry = nullptr;
 xdg_wm_base* shell = nullptr;
-wl_subcompositor* subcompositor = nullptr;
 zxdg_decoration_manager_v1* decorations = nullptr;
 std::vector<std::unique_ptr<Output>> outputs;
 std::vector<std::unique_ptr<Window>> windows;
@@ -164,8 +161,6 @@ void Global(void*, wl_registry* r, uint32_t name, const char* interface, uint32_
             Bind<wl_compositor>(r, name, &wl_compositor_interface, version, 4);
     } else if (is(wl_shm_interface) && !PmWaylandLink.shm) {
         PmWaylandLink.shm = Bind<wl_shm>(r, name, &wl_shm_interface, version, 1);
-    } else if (is(wl_subcompositor_interface) && !subcompositor) {
-        subcompositor = Bind<wl_subcompositor>(r, name, &wl_subcompositor_interface, version, 1);
     } else if (is(xdg_wm_base_interface) && !shell) {
         // Version 2 tells a tiled window from a floating one.
         shell = Bind<xdg_wm_base>(r, name, &xdg_wm_base_interface, version, 2);
@@ -294,12 +289,49 @@ void MapToplevel(Window& w) {
     zxdg_toplevel_decoration_v1_set_mode(w.decoration,
                                          ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     w.configured = false;
+    w.geometryWidth = w.geometryHeight = 0;
     // The first commit carries no buffer: the compositor answers with the
     // configure that the first picture waits for.
     wl_surface_commit(w.picture.surface);
 }
 
-void UnmapToplevel(Window& w) {
+void Present(int id, const PixelRect* rects, int count);
+
+void PopupConfigure(void*, xdg_popup*, int32_t, int32_t, int32_t, int32_t) {}
+// The compositor took it down: it comes back when the layer shows it again.
+void PopupDone(void* data, xdg_popup*);
+void PopupRepositioned(void*, xdg_popup*, uint32_t) {}
+const xdg_popup_listener popupListener{PopupConfigure, PopupDone, PopupRepositioned};
+
+// A pull-down: a pop-up of its owner at its place over it, which the
+// compositor shows above the owner and takes away without a trace.
+void MapPopup(Window& w) {
+    const Window* o = Find(w.owner);
+    if (!o || !o->xdg || w.popup) {
+        return;
+    }
+    xdg_positioner* place = xdg_wm_base_create_positioner(shell);
+    xdg_positioner_set_size(place, w.width, w.height);
+    xdg_positioner_set_anchor_rect(place, w.x - o->x, w.y - o->y, 1, 1);
+    xdg_positioner_set_anchor(place, XDG_POSITIONER_ANCHOR_TOP_LEFT);
+    xdg_positioner_set_gravity(place, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    w.xdg = xdg_wm_base_get_xdg_surface(shell, w.picture.surface);
+    xdg_surface_add_listener(w.xdg, &xdgListener, &w);
+    w.popup = xdg_surface_get_popup(w.xdg, o->xdg, place);
+    xdg_popup_add_listener(w.popup, &popupListener, &w);
+    xdg_positioner_destroy(place);
+    w.configured = false;
+    w.geometryWidth = w.geometryHeight = 0;
+    wl_surface_commit(w.picture.surface);
+}
+
+void Unmap(Window& w) {
+    // Pop-ups go before what they belong to.
+    for (auto& other : windows) {
+        if (other->owner == w.id && other->popup) {
+            Unmap(*other);
+        }
+    }
     if (w.decoration) {
         zxdg_toplevel_decoration_v1_destroy(w.decoration);
         w.decoration = nullptr;
@@ -308,47 +340,22 @@ void UnmapToplevel(Window& w) {
         xdg_toplevel_destroy(w.toplevel);
         w.toplevel = nullptr;
     }
+    if (w.popup) {
+        xdg_popup_destroy(w.popup);
+        w.popup = nullptr;
+    }
     if (w.xdg) {
         xdg_surface_destroy(w.xdg);
         w.xdg = nullptr;
+        wl_surface_attach(w.picture.surface, nullptr, 0, 0);
+        wl_surface_commit(w.picture.surface);
     }
-    wl_surface_attach(w.picture.surface, nullptr, 0, 0);
-    wl_surface_commit(w.picture.surface);
     w.configured = false;
     PmWaylandDrawWhole(w.picture);
 }
 
-void Present(int id, const PixelRect* rects, int count);
-
-void PlaceChild(Window& w, Window& owner) {
-    wl_subsurface_set_position(w.child, w.x - owner.x, w.y - owner.y);
-    // Takes effect with the owner's next commit: commit it now.
-    wl_surface_commit(owner.picture.surface);
-}
-
-void MapChild(Window& w) {
-    Window* o = Find(w.owner);
-    if (!o) {
-        return;
-    }
-    if (!w.child) {
-        w.child =
-            wl_subcompositor_get_subsurface(subcompositor, w.picture.surface, o->picture.surface);
-        wl_subsurface_set_desync(w.child);
-    }
-    PlaceChild(w, *o);
-    w.mapped = true;
-    PmWaylandDrawWhole(w.picture);
-    const PixelRect all{0, 0, w.width, w.height};
-    Present(w.id, &all, 1);
-}
-
-void UnmapChild(Window& w) {
-    if (w.mapped) {
-        w.mapped = false;
-        wl_surface_attach(w.picture.surface, nullptr, 0, 0);
-        wl_surface_commit(w.picture.surface);
-    }
+void PopupDone(void* data, xdg_popup*) {
+    Unmap(*static_cast<Window*>(data));
 }
 
 // The compositor is gone or has ended our connection: nothing can go on.
@@ -394,10 +401,6 @@ void Disconnect() {
         xdg_wm_base_destroy(shell);
         shell = nullptr;
     }
-    if (subcompositor) {
-        wl_subcompositor_destroy(subcompositor);
-        subcompositor = nullptr;
-    }
     if (PmWaylandLink.shm) {
         wl_shm_destroy(PmWaylandLink.shm);
     }
@@ -437,9 +440,9 @@ int Start() {
         wl_display_roundtrip(PmWaylandLink.display) < 0) {
         return Fail("the compositor does not answer");
     }
-    if (!PmWaylandLink.compositor || !PmWaylandLink.shm || !subcompositor || !shell) {
+    if (!PmWaylandLink.compositor || !PmWaylandLink.shm || !shell) {
         return Fail("the compositor offers no windows in shared memory (wl_compositor 3, wl_shm, "
-                    "wl_subcompositor, xdg_wm_base)");
+                    "xdg_wm_base)");
     }
     if (!decorations) {
         withoutTitleBars = true;
@@ -492,20 +495,9 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
     return windows.back()->id;
 }
 
-void Unmap(Window& w) {
-    if (w.frame == PmFrameNone) {
-        UnmapChild(w);
-    } else {
-        UnmapToplevel(w);
-    }
-}
-
 void Discard(std::vector<std::unique_ptr<Window>>::iterator it) {
     Window& w = **it;
     Unmap(w);
-    if (w.child) {
-        wl_subsurface_destroy(w.child);
-    }
     wl_surface* surface = w.picture.surface;
     windows.erase(it); // its buffers go before the surface
     wl_surface_destroy(surface);
@@ -522,7 +514,7 @@ void DestroyWindow(int id) {
 
 void Reveal(Window& w) {
     if (w.frame == PmFrameNone) {
-        MapChild(w);
+        MapPopup(w);
     } else if (!w.toplevel) {
         MapToplevel(w);
     }
@@ -553,21 +545,21 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     }
     width = std::max(width, 0);
     height = std::max(height, 0);
+    const bool changed = width != w->width || height != w->height || x != w->x || y != w->y;
     if (width != w->width || height != w->height) {
         w->width = width;
         w->height = height;
         w->pixels.assign((size_t)width * height, 0);
         SizeLimits(*w);
     }
-    // A toplevel's place is the compositor's; a pull-down's is over its owner.
+    // A toplevel's place is the compositor's; a pull-down's is over its owner,
+    // and a pop-up is placed once: it is made again elsewhere.
     w->x = x;
     w->y = y;
-    if (w->child && w->mapped) {
-        if (Window* o = Find(w->owner)) {
-            PlaceChild(*w, *o);
-        }
+    if (w->popup && changed) {
+        Unmap(*w);
     }
-    if (w->wanted && width > 0 && height > 0 && !w->toplevel && !w->mapped) {
+    if (w->wanted && width > 0 && height > 0 && !w->xdg) {
         Reveal(*w);
     }
     Flush();
@@ -631,12 +623,19 @@ void Present(int id, const PixelRect* rects, int count) {
     if (!w || count <= 0 || w->width <= 0 || w->height <= 0) {
         return;
     }
-    // Drawn whole once the compositor has configured it, or once it is shown.
-    if (w->toplevel ? !w->configured : !w->mapped) {
+    // Drawn whole once the compositor has said how it shows it.
+    if (!w->xdg || !w->configured) {
         return;
     }
     int width, height;
     Area(*w, &width, &height);
+    if (w->xdg && (width != w->geometryWidth || height != w->geometryHeight)) {
+        // The window is its area: without this the compositor would count
+        // an open pull-down, which reaches past the frame, as a part of it.
+        xdg_surface_set_window_geometry(w->xdg, 0, 0, width, height);
+        w->geometryWidth = width;
+        w->geometryHeight = height;
+    }
     std::string why;
     if (!PmWaylandShow(PmWaylandTarget{PmWaylandLink.display, nullptr, PmWaylandLink.shm},
                        w->picture, w->pixels.data(), w->width, w->height, rects, count, width,
