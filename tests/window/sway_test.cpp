@@ -177,7 +177,10 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
         sway.Folder(), sway.ClientEnv()));
     EXPECT_TRUE(Eventually([&] { return At(window, FrameWidth + 10, 100) == PaleGrey; }));
     Picture("sway-pull-down-scale" + std::to_string(scale));
+    // The keyboard gone to nobody, as when another program takes it: the
+    // pull-down closes.
     keys.Kill();
+    EXPECT_TRUE(Eventually([&] { return At(window, FrameWidth + 10, 100) != PaleGrey; }));
 
     // The compositor's close request ends the program normally.
     ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
