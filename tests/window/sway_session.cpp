@@ -198,11 +198,15 @@ SwayWindow SwaySession::FindBy(const std::string& field, const std::string& valu
     return w;
 }
 
-Screenshot SwaySession::Shoot() {
+Screenshot SwaySession::Shoot(bool withCursor) {
     Screenshot shot;
     const std::string path = folder + "/shot.png";
     std::filesystem::remove(path);
-    if (!Run({"grim", path})) {
+    std::vector<std::string> grim{"grim", path};
+    if (withCursor) {
+        grim.insert(grim.begin() + 1, "-c");
+    }
+    if (!Run(grim)) {
         return shot;
     }
     png_image image{};

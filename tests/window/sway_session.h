@@ -40,8 +40,8 @@ class SwaySession {
     bool Run(const std::vector<std::string>& argv, std::vector<std::string>* out = nullptr);
     SwayWindow Find(const std::string& appId);
     SwayWindow FindTitled(const std::string& title);
-    // The whole output, in its physical pixels.
-    Screenshot Shoot();
+    // The whole output, in its physical pixels; with the pointer's cursor.
+    Screenshot Shoot(bool withCursor = false);
 
   private:
     std::vector<std::string> AsUser(const std::vector<std::string>& argv) const;

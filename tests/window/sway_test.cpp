@@ -36,13 +36,13 @@ std::vector<std::string> GameEnv(SwaySession& sway, const std::vector<std::strin
 class SwayGame : public ::testing::Test {
   protected:
     // Sway at this scale, the game started in an empty folder of its user's.
-    void StartGame(int scale, bool floating) {
+    void StartGame(int scale, bool floating, const std::vector<std::string>& env = {}) {
         ASSERT_TRUE(sway.Start(1280, 1024, scale, floating));
         const std::string game = CopyForUser(sway, TRILITH_PATH);
         ASSERT_FALSE(game.empty());
         const std::string cwd = sway.UserFolder("game");
         ASSERT_FALSE(cwd.empty());
-        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway)));
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway, env)));
         window = WaitForFrame(floating);
         ASSERT_TRUE(window.found) << this->game.Stderr();
     }
@@ -215,9 +215,11 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
 
 // The pointer over the menu bar: a click on Game opens its pull-down, which
 // reaches past the frame without making the window any wider, and a second
-// click closes it without choosing anything.
+// click closes it without choosing anything. Over the window the pointer
+// shows the game's own arrow, in the size the player's settings ask for
+// (twice sway's own here).
 TEST_F(SwayGame, AClickOnTheMenuBarOpensThePullDownAndASecondClosesIt) {
-    ASSERT_NO_FATAL_FAILURE(StartGame(1, true));
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true, {"XCURSOR_SIZE=48"}));
     const std::string click = CopyForUser(sway, WAYLAND_CLICK_PATH);
     ASSERT_FALSE(click.empty());
     // "Game" lies at the left of the menu bar, under the 1-pixel border.
@@ -234,6 +236,29 @@ TEST_F(SwayGame, AClickOnTheMenuBarOpensThePullDownAndASecondClosesIt) {
     EXPECT_TRUE(Eventually([&] { return !pullDownShown(); }));
     // The game goes on: the piece is still falling where it was, no new game.
     EXPECT_EQ(PieceColumn(window), Columns / 2);
+
+    // The arrow over an empty part of the well: a 48-pixel cursor's arrow is
+    // some 30 rows of dark pixels tall, sway's 24-pixel one half that.
+    const int px = window.x + 20, py = window.y + 250;
+    Child hold;
+    ASSERT_TRUE(sway.StartAsUser(hold, {click, std::to_string(px), std::to_string(py), "3000"},
+                                 sway.Folder(), sway.ClientEnv()));
+    int rows = 0;
+    for (int i = 0; i < 20 && rows < 30; ++i) {
+        usleep(100000);
+        shot = sway.Shoot(true);
+        rows = 0;
+        for (int y = py - 8; y < py + 60; ++y) {
+            bool dark = false;
+            for (int x = px - 8; x < px + 40; ++x) {
+                dark = dark || (shot.At(x, y) & 0xC0C0C0) == 0;
+            }
+            rows += dark;
+        }
+    }
+    EXPECT_GE(rows, 30) << hold.Stderr();
+    Picture("sway-cursor");
+    hold.Kill();
     ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
     EXPECT_EQ(game.Wait(5000), 0) << game.Stderr();
 }

@@ -1,5 +1,6 @@
-// wayland_click X Y: a click of the left button at (X, Y) of a wlroots
-// compositor's output (logical pixels), through its virtual pointer protocol:
+// wayland_click X Y [HOLD]: a click of the left button at (X, Y) of a
+// wlroots compositor's output (logical pixels), then the pointer kept there
+// for HOLD milliseconds (default none), through its virtual pointer protocol:
 // the headless back-end has no pointer of its own. The protocol's two
 // interfaces are declared here, as the compositor defines them.
 #include <linux/input-event-codes.h>
@@ -66,8 +67,8 @@ const wl_registry_listener registryListener{Global, GlobalRemove};
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wayland_click X Y\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: wayland_click X Y [HOLD]\n");
         return 2;
     }
     wl_display* display = wl_display_connect(nullptr);
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
         wl_proxy_marshal(pointer, Frame);
         wl_display_roundtrip(display);
         usleep(50000);
+    }
+    if (argc == 4) {
+        usleep((useconds_t)std::atoi(argv[3]) * 1000);
     }
     wl_proxy_marshal(pointer, Destroy);
     wl_proxy_destroy(pointer);
