@@ -35,6 +35,7 @@ enum { MotionAbsolute = 1, Button = 2, Frame = 4, Destroy = 8 };
 
 wl_seat* seat = nullptr;
 wl_proxy* manager = nullptr;
+wl_output* output = nullptr;
 int outputWidth = 0, outputHeight = 0, outputScale = 1;
 
 void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
@@ -56,8 +57,8 @@ void Global(void*, wl_registry* r, uint32_t name, const char* interface, uint32_
         seat = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, 1));
     } else if (std::strcmp(interface, managerInterface.name) == 0) {
         manager = static_cast<wl_proxy*>(wl_registry_bind(r, name, &managerInterface, 1));
-    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-        auto* output = static_cast<wl_output*>(wl_registry_bind(r, name, &wl_output_interface, 2));
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0 && !output) {
+        output = static_cast<wl_output*>(wl_registry_bind(r, name, &wl_output_interface, 2));
         wl_output_add_listener(output, &outputListener, nullptr);
     }
 }
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
     wl_proxy_marshal(pointer, Destroy);
     wl_proxy_destroy(pointer);
     wl_display_roundtrip(display);
+    wl_proxy_destroy(manager);
+    wl_seat_destroy(seat);
+    wl_output_destroy(output);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
