@@ -25,6 +25,8 @@ class SwaySession {
     // One headless output of width x height pixels at this scale; windows
     // of app_id "trilith" float at their own size, or are tiled.
     bool Start(int width, int height, int scale, bool floating);
+    // Ends the compositor, as when the desktop session ends under a program.
+    void StopCompositor() { sway.Kill(); }
     // A folder that the session's user owns, kept until the session ends.
     const std::string& Folder() const { return folder; }
     // A new folder in it that the user owns; "" when it cannot be made.

@@ -213,6 +213,16 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     Picture("sway-tiled-scale2");
 }
 
+// The compositor gone under the game: it ends at once with the reason and
+// status 1, neither hanging nor spinning.
+TEST_F(SwayGame, TheCompositorGoneEndsTheGameWithTheReason) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true));
+    sway.StopCompositor();
+    EXPECT_EQ(game.Wait(5000), 1);
+    const std::string said = game.Stderr();
+    EXPECT_NE(said.find("Trilith: the compositor closed the connection"), said.npos) << said;
+}
+
 // The pointer over the menu bar: a click on Game opens its pull-down, which
 // reaches past the frame without making the window any wider, and a second
 // click closes it without choosing anything. Over the window the pointer
