@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ std::vector<std::string> GameEnv(SwaySession& sway, const std::vector<std::strin
         "ASAN_OPTIONS=fast_unwind_on_malloc=0"};
     env.insert(env.end(), extra.begin(), extra.end());
     return sway.ClientEnv(env);
+}
+
+// The libraries that the running copy of the program at path has loaded.
+std::string LibrariesOf(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) == path) {
+            std::ifstream maps(entry.path() / "maps");
+            return std::string(std::istreambuf_iterator<char>(maps), {});
+        }
+    }
+    return "";
 }
 
 class SwayGame : public ::testing::Test {
@@ -126,6 +139,11 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
     // Floating, the window is the frame's own size in the output's units.
     EXPECT_EQ(window.width, FrameWidth);
     EXPECT_EQ(window.height, FrameHeight);
+    // The game's own windows, in shared memory: no EGL, and with it no GL
+    // renderer, is loaded for them.
+    const std::string libraries = LibrariesOf(sway.Folder() + "/trilith");
+    EXPECT_NE(libraries.find("libwayland-client"), libraries.npos);
+    EXPECT_EQ(libraries.find("libEGL"), libraries.npos);
     for (int row = 0; row < Rows; row += 4) {
         EXPECT_EQ(Cell(window, 0, row), PaleGrey) << "row " << row;
     }
