@@ -1,8 +1,8 @@
-// The trilith executable: the program on the SDL host.
+// The trilith executable: the program on the desktop's host.
 #include "game/front_end.h"
-#include "pm/hosts/sdl/sdl.h"
+#include "pm/hosts/desktop/desktop.h"
 
 int main() {
-    PmUseHost(PmSdlHost);
+    PmUseHost(PmDesktopHost);
     return TrilithMain();
 }

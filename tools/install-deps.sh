@@ -12,7 +12,7 @@ set -euo pipefail
 # Building and running the game.
 play=(cmake g++ make pkg-config
       libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-      libsdl2-dev libx11-dev libwayland-dev)
+      libsdl2-dev libx11-dev libwayland-dev wayland-protocols libxkbcommon-dev)
 packages=("${play[@]}")
 if [ "${1:-}" = "--play" ]; then
     shift
@@ -21,8 +21,8 @@ else
     packages+=(python3) # bench/game-idle writes its profiles with it
     # the window tests: an X server, input, screenshots, keyboard layouts
     packages+=(xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
-    # the Wayland window tests: a compositor, screenshots, keys
-    packages+=(sway grim wtype)
+    # the Wayland window tests: a compositor, screenshots, keys, the clipboard
+    packages+=(sway grim wtype wl-clipboard)
     # the window tests under the window managers that players use
     packages+=(openbox fluxbox icewm i3-wm)
     # the installed game: validators, the manual page, the Debian package

@@ -72,9 +72,10 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
             << "output HEADLESS-1 scale_filter linear\n"
             << "xwayland disable\n"
             << "default_border normal\n";
-        if (floating) {
-            out << "for_window [app_id=\"trilith\"] floating enable\n";
-        }
+        // sway floats a window of one fixed size by itself; a player may
+        // tile it all the same.
+        out << "for_window [app_id=\"trilith\"] floating " << (floating ? "enable" : "disable")
+            << "\n";
     }
     if (!OwnedBy(folder, uid, gid, 0700) || !OwnedBy(runtime, uid, gid, 0700) ||
         !OwnedBy(config, uid, gid, 0600)) {
@@ -158,6 +159,14 @@ bool SwaySession::Run(const std::vector<std::string>& argv, std::vector<std::str
 }
 
 SwayWindow SwaySession::Find(const std::string& appId) {
+    return FindBy("app_id", appId);
+}
+
+SwayWindow SwaySession::FindTitled(const std::string& title) {
+    return FindBy("name", title);
+}
+
+SwayWindow SwaySession::FindBy(const std::string& field, const std::string& value) {
     SwayWindow w;
     std::vector<std::string> lines;
     if (!Run({"swaymsg", "-t", "get_tree"}, &lines)) {
@@ -167,8 +176,9 @@ SwayWindow SwaySession::Find(const std::string& appId) {
     for (const std::string& line : lines) {
         tree += line + "\n";
     }
-    // In each node sway lists its type and rectangles before its app_id.
-    const size_t at = tree.find("\"app_id\": \"" + appId + "\"");
+    // In each node sway lists its type and rectangles before its name and
+    // app_id.
+    const size_t at = tree.find("\"" + field + "\": \"" + value + "\"");
     if (at == std::string::npos) {
         return w;
     }
@@ -188,11 +198,15 @@ SwayWindow SwaySession::Find(const std::string& appId) {
     return w;
 }
 
-Screenshot SwaySession::Shoot() {
+Screenshot SwaySession::Shoot(bool withCursor) {
     Screenshot shot;
     const std::string path = folder + "/shot.png";
     std::filesystem::remove(path);
-    if (!Run({"grim", path})) {
+    std::vector<std::string> grim{"grim", path};
+    if (withCursor) {
+        grim.insert(grim.begin() + 1, "-c");
+    }
+    if (!Run(grim)) {
         return shot;
     }
     png_image image{};

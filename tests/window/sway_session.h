@@ -22,9 +22,11 @@ class SwaySession {
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
     ~SwaySession();
-    // One headless output of width x height pixels at this scale; with
-    // floating, windows of app_id "trilith" float at their own size.
+    // One headless output of width x height pixels at this scale; windows
+    // of app_id "trilith" float at their own size, or are tiled.
     bool Start(int width, int height, int scale, bool floating);
+    // Ends the compositor, as when the desktop session ends under a program.
+    void StopCompositor() { sway.Kill(); }
     // A folder that the session's user owns, kept until the session ends.
     const std::string& Folder() const { return folder; }
     // A new folder in it that the user owns; "" when it cannot be made.
@@ -39,11 +41,13 @@ class SwaySession {
     // Runs argv as the session's user under the compositor; true when it exits 0.
     bool Run(const std::vector<std::string>& argv, std::vector<std::string>* out = nullptr);
     SwayWindow Find(const std::string& appId);
-    // The whole output, in its physical pixels.
-    Screenshot Shoot();
+    SwayWindow FindTitled(const std::string& title);
+    // The whole output, in its physical pixels; with the pointer's cursor.
+    Screenshot Shoot(bool withCursor = false);
 
   private:
     std::vector<std::string> AsUser(const std::vector<std::string>& argv) const;
+    SwayWindow FindBy(const std::string& field, const std::string& value);
     Child sway;
     std::string folder, runtime;
     int scale = 1;

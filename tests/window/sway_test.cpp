@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,16 +34,28 @@ std::vector<std::string> GameEnv(SwaySession& sway, const std::vector<std::strin
     return sway.ClientEnv(env);
 }
 
+// The libraries that the running copy of the program at path has loaded.
+std::string LibrariesOf(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) == path) {
+            std::ifstream maps(entry.path() / "maps");
+            return std::string(std::istreambuf_iterator<char>(maps), {});
+        }
+    }
+    return "";
+}
+
 class SwayGame : public ::testing::Test {
   protected:
     // Sway at this scale, the game started in an empty folder of its user's.
-    void StartGame(int scale, bool floating) {
+    void StartGame(int scale, bool floating, const std::vector<std::string>& env = {}) {
         ASSERT_TRUE(sway.Start(1280, 1024, scale, floating));
         const std::string game = CopyForUser(sway, TRILITH_PATH);
         ASSERT_FALSE(game.empty());
         const std::string cwd = sway.UserFolder("game");
         ASSERT_FALSE(cwd.empty());
-        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway)));
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway, env)));
         window = WaitForFrame(floating);
         ASSERT_TRUE(window.found) << this->game.Stderr();
     }
@@ -126,6 +139,11 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
     // Floating, the window is the frame's own size in the output's units.
     EXPECT_EQ(window.width, FrameWidth);
     EXPECT_EQ(window.height, FrameHeight);
+    // The game's own windows, in shared memory: no EGL, and with it no GL
+    // renderer, is loaded for them.
+    const std::string libraries = LibrariesOf(sway.Folder() + "/trilith");
+    EXPECT_NE(libraries.find("libwayland-client"), libraries.npos);
+    EXPECT_EQ(libraries.find("libEGL"), libraries.npos);
     for (int row = 0; row < Rows; row += 4) {
         EXPECT_EQ(Cell(window, 0, row), PaleGrey) << "row " << row;
     }
@@ -177,7 +195,10 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
         sway.Folder(), sway.ClientEnv()));
     EXPECT_TRUE(Eventually([&] { return At(window, FrameWidth + 10, 100) == PaleGrey; }));
     Picture("sway-pull-down-scale" + std::to_string(scale));
+    // The keyboard gone to nobody, as when another program takes it: the
+    // pull-down closes.
     keys.Kill();
+    EXPECT_TRUE(Eventually([&] { return At(window, FrameWidth + 10, 100) != PaleGrey; }));
 
     // The compositor's close request ends the program normally.
     ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
@@ -208,6 +229,133 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     };
     EXPECT_TRUE(Eventually([&] { return outsideWrong() == 0; })) << outsideWrong();
     Picture("sway-tiled-scale2");
+}
+
+// The compositor gone under the game: it ends at once with the reason and
+// status 1, neither hanging nor spinning.
+TEST_F(SwayGame, TheCompositorGoneEndsTheGameWithTheReason) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true));
+    sway.StopCompositor();
+    EXPECT_EQ(game.Wait(5000), 1);
+    const std::string said = game.Stderr();
+    EXPECT_NE(said.find("Trilith: the compositor closed the connection"), said.npos) << said;
+}
+
+// The pointer over the menu bar: a click on Game opens its pull-down, which
+// reaches past the frame without making the window any wider, and a second
+// click closes it without choosing anything. Over the window the pointer
+// shows the game's own arrow, in the size the player's settings ask for
+// (twice sway's own here).
+TEST_F(SwayGame, AClickOnTheMenuBarOpensThePullDownAndASecondClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true, {"XCURSOR_SIZE=48"}));
+    const std::string click = CopyForUser(sway, WAYLAND_CLICK_PATH);
+    ASSERT_FALSE(click.empty());
+    // "Game" lies at the left of the menu bar, under the 1-pixel border.
+    const std::string x = std::to_string(window.x + 20), y = std::to_string(window.y + 10);
+    auto pullDownShown = [&] { return At(window, FrameWidth + 10, 100) == PaleGrey; };
+    ASSERT_TRUE(sway.Run({click, x, y}));
+    EXPECT_TRUE(Eventually(pullDownShown));
+    Picture("sway-click-pull-down");
+    const SwayWindow open = sway.Find("trilith");
+    EXPECT_EQ(open.width, FrameWidth);
+    EXPECT_EQ(open.height, FrameHeight);
+
+    ASSERT_TRUE(sway.Run({click, x, y}));
+    EXPECT_TRUE(Eventually([&] { return !pullDownShown(); }));
+    // The game goes on: the piece is still falling where it was, no new game.
+    EXPECT_EQ(PieceColumn(window), Columns / 2);
+
+    // The arrow over an empty part of the well: a 48-pixel cursor's arrow is
+    // some 30 rows of dark pixels tall, sway's 24-pixel one half that.
+    const int px = window.x + 20, py = window.y + 250;
+    Child hold;
+    ASSERT_TRUE(sway.StartAsUser(hold, {click, std::to_string(px), std::to_string(py), "3000"},
+                                 sway.Folder(), sway.ClientEnv()));
+    int rows = 0;
+    for (int i = 0; i < 20 && rows < 30; ++i) {
+        usleep(100000);
+        shot = sway.Shoot(true);
+        rows = 0;
+        for (int y = py - 8; y < py + 60; ++y) {
+            bool dark = false;
+            for (int x = px - 8; x < px + 40; ++x) {
+                dark = dark || (shot.At(x, y) & 0xC0C0C0) == 0;
+            }
+            rows += dark;
+        }
+    }
+    EXPECT_GE(rows, 30) << hold.Stderr();
+    Picture("sway-cursor");
+    hold.Kill();
+    ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
+    EXPECT_EQ(game.Wait(5000), 0) << game.Stderr();
+}
+
+// The name field at the end of a game, typed at as a player would: dead keys
+// compose with the next key, a held key repeats at the compositor's rate, and
+// the clipboard goes both ways. What the field holds is read back through the
+// clipboard (select all, Ctrl+C), so the copy is tested with every step.
+TEST_F(SwayGame, TheNameFieldComposesRepeatsAndSharesTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true));
+    // Space drops each piece at once, until the well is full.
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; ++i) {
+        ASSERT_TRUE(sway.Run({"wtype", "-s", "50", "-k", "space", "-k", "space", "-k", "space"}));
+        asked = sway.FindTitled("Congratulations").found;
+    }
+    ASSERT_TRUE(asked);
+    shot = sway.Shoot();
+    Picture("sway-name-asked");
+    // wtype's keyboard comes anew with each run: a moment before the keys lets
+    // the game take it. Modifiers are pressed as keys, as a keyboard's are.
+    auto type = [&](std::vector<std::string> keys) {
+        keys.insert(keys.begin(), {"wtype", "-s", "300"});
+        return sway.Run(keys);
+    };
+    auto field = [&] {
+        EXPECT_TRUE(type({"-M",      "shift", "-P",    "Shift_L",   "-k",   "Home", "-p",
+                          "Shift_L", "-m",    "shift", "-M",        "ctrl", "-P",   "Control_L",
+                          "-k",      "c",     "-p",    "Control_L", "-m",   "ctrl"}));
+        usleep(100000); // the game takes the clipboard after the keys' run has ended
+        std::vector<std::string> lines;
+        EXPECT_TRUE(sway.Run({"wl-paste"}, &lines));
+        std::string text = lines.empty() ? "" : lines[0];
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    };
+    auto clear = [&] {
+        std::vector<std::string> keys{"-k", "End"};
+        for (int i = 0; i < 30; ++i) {
+            keys.insert(keys.end(), {"-k", "BackSpace"});
+        }
+        ASSERT_TRUE(type(keys));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clear());
+    ASSERT_TRUE(type({"-k", "dead_acute", "-k", "e", "-k", "dead_circumflex", "-k", "o", "-k",
+                      "dead_grave", "-k", "a"}));
+    EXPECT_EQ(field(), "éôà");
+    shot = sway.Shoot();
+    Picture("sway-name-dead-keys");
+
+    // sway repeats at 25 a second after 600 ms: held for 1.2 s, a key types
+    // its first character and some ten more.
+    ASSERT_NO_FATAL_FAILURE(clear());
+    ASSERT_TRUE(type({"-P", "x", "-s", "1200", "-p", "x"}));
+    const std::string held = field();
+    EXPECT_EQ(held.find_first_not_of('x'), held.npos) << held;
+    EXPECT_GE(held.size(), 6u) << held;
+    EXPECT_LE(held.size(), 20u) << held;
+
+    // What another program copied comes in with Ctrl+V.
+    ASSERT_NO_FATAL_FAILURE(clear());
+    ASSERT_TRUE(sway.Run({"wl-copy", "Zoë"}));
+    ASSERT_TRUE(
+        type({"-M", "ctrl", "-P", "Control_L", "-k", "v", "-p", "Control_L", "-m", "ctrl"}));
+    EXPECT_EQ(field(), "Zoë");
+
+    ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
+    game.Kill();
 }
 
 } // namespace

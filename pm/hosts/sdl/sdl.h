@@ -4,3 +4,7 @@
 #include "pm/hosts/host.h"
 
 extern const PmHostTable PmSdlHost;
+
+// From now on the host opens its windows on X11 whatever WAYLAND_DISPLAY
+// says: Wayland has been found unable to start, and that has been said.
+void PmSdlHostOnX11();

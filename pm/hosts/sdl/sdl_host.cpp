@@ -62,6 +62,7 @@ int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
 uint32_t focusCheckAt = UINT32_MAX;
 uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
+bool onlyX11 = false; // Wayland has been tried and found wanting
 
 Window* Find(int id) {
     for (auto& w : windows) {
@@ -133,16 +134,17 @@ bool IsSet(const char* name) {
 // names in SDL_VIDEODRIVER is taken as it is.
 bool StartVideo() {
     const bool chosen = IsSet("SDL_VIDEODRIVER");
+    const bool wayland = IsSet("WAYLAND_DISPLAY") && !onlyX11;
     // Left to itself SDL would try every driver, and the Wayland one prints
     // its own complaint about the session before ours.
-    if (!chosen && !IsSet("WAYLAND_DISPLAY")) {
+    if (!chosen && !wayland) {
         if (!IsSet("DISPLAY")) {
             failure = NoWindowSystem();
             return false;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    if (!chosen && IsSet("WAYLAND_DISPLAY")) {
+    if (!chosen && wayland) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
         std::string why;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -806,6 +808,10 @@ void SetClipboardText(const char* utf8) {
 }
 
 } // namespace
+
+void PmSdlHostOnX11() {
+    onlyX11 = true;
+}
 
 int SdlScaleForDpi(int dpi) {
     // 96 dpi is 1, 192 is 2; a little below a step still counts as that step.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pm/hosts/host.h"
+#include "pm/hosts/sdl/sdl_devices.h"
 
 #include <SDL.h>
 
@@ -70,23 +71,3 @@ void SdlWaylandHideChild(SdlWaylandWindow* window);
 // shows the desktop's colour. False with SDL's error set.
 bool SdlWaylandPresent(SdlWaylandWindow* window, const uint32_t* pixels, int width, int height,
                        const PixelRect* rects, int count);
-
-// Game controllers (sdl_gamepad.cpp): buttons become key events.
-void SdlGamepadStart();
-void SdlGamepadStop();
-// Handles controller events; true with a key event for the layer.
-bool SdlGamepadEvent(const SDL_Event& event, PmHostEvent* out);
-// Auto-repeat of a held D-pad direction: the next due time (SDL ticks), or
-// UINT32_MAX when nothing is held.
-uint32_t SdlGamepadRepeatDue();
-bool SdlGamepadRepeat(uint32_t now, PmHostEvent* out);
-// True while a controller is open: SDL then has to look at it now and then.
-bool SdlGamepadOpen();
-
-// Sound (sdl_tone.cpp).
-void SdlTone(uint32_t frequency, uint32_t milliseconds);
-// The time (SDL ticks) at which a playing device should be looked at again
-// to pause it once its queue has run dry; UINT32_MAX when none plays.
-uint32_t SdlToneCheckDue();
-void SdlToneIdle(); // pauses a device whose queue has run dry
-void SdlToneStop();

@@ -1,0 +1,29 @@
+// Sound and game controllers through SDL, shared by the SDL host and the
+// Wayland host, which keeps SDL for these alone.
+#pragma once
+
+#include "pm/hosts/host.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Game controllers (sdl_gamepad.cpp): buttons become key events.
+void SdlGamepadStart();
+void SdlGamepadStop();
+// Handles controller events; true with a key event for the layer.
+bool SdlGamepadEvent(const SDL_Event& event, PmHostEvent* out);
+// Auto-repeat of a held D-pad direction: the next due time (SDL ticks), or
+// UINT32_MAX when nothing is held.
+uint32_t SdlGamepadRepeatDue();
+bool SdlGamepadRepeat(uint32_t now, PmHostEvent* out);
+// True while a controller is open: SDL then has to look at it now and then.
+bool SdlGamepadOpen();
+
+// Sound (sdl_tone.cpp).
+void SdlTone(uint32_t frequency, uint32_t milliseconds);
+// The time (SDL ticks) at which a playing device should be looked at again
+// to pause it once its queue has run dry; UINT32_MAX when none plays.
+uint32_t SdlToneCheckDue();
+void SdlToneIdle(); // pauses a device whose queue has run dry
+void SdlToneStop();

@@ -1,0 +1,192 @@
+#include "pm/hosts/wayland/wayland_buffers.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Three buffers: one on screen, one that the compositor may still read,
+// one to draw into.
+constexpr size_t MaxBuffers = 3;
+// Past this many stale rectangles a buffer is drawn whole.
+constexpr size_t MaxStale = 32;
+
+} // namespace
+
+struct PmWaylandBuffer {
+    wl_buffer* buffer = nullptr;
+    uint32_t* pixels = nullptr;
+    size_t bytes = 0;
+    bool busy = false;            // the compositor has it and has not let go
+    bool whole = true;            // must be drawn whole before it is shown
+    std::vector<PixelRect> stale; // what changed since it was last shown
+
+    ~PmWaylandBuffer() {
+        if (buffer) {
+            wl_buffer_destroy(buffer);
+        }
+        if (pixels) {
+            munmap(pixels, bytes);
+        }
+    }
+};
+
+PmWaylandPicture::PmWaylandPicture() = default;
+PmWaylandPicture::~PmWaylandPicture() = default;
+
+namespace {
+
+void Release(void* data, wl_buffer*) {
+    static_cast<PmWaylandBuffer*>(data)->busy = false;
+}
+const wl_buffer_listener bufferListener{Release};
+
+std::string Reason(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// A new buffer of width x height pixels; null with the reason.
+std::unique_ptr<PmWaylandBuffer> NewBuffer(const PmWaylandTarget& target, int width, int height,
+                                           std::string* failure) {
+    const int stride = width * 4;
+    const size_t bytes = (size_t)stride * height;
+    const int fd = memfd_create("trilith-window", MFD_CLOEXEC);
+    if (fd < 0) {
+        *failure = Reason("no buffer");
+        return nullptr;
+    }
+    if (ftruncate(fd, (off_t)bytes) != 0) {
+        *failure = Reason("no buffer");
+        close(fd);
+        return nullptr;
+    }
+    void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) {
+        *failure = Reason("no buffer");
+        close(fd);
+        return nullptr;
+    }
+    auto b = std::make_unique<PmWaylandBuffer>();
+    b->pixels = static_cast<uint32_t*>(map);
+    b->bytes = bytes;
+    wl_shm_pool* pool = wl_shm_create_pool(target.shm, fd, (int32_t)bytes);
+    b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_buffer_add_listener(b->buffer, &bufferListener, b.get());
+    return b;
+}
+
+// Copies rectangle r of the frame (layer pixels, clipped to the frame and
+// the buffer) into the buffer, each pixel a scale x scale block.
+void Draw(const PmWaylandPicture& p, PmWaylandBuffer& b, const uint32_t* pixels, int width,
+          int height, PixelRect r) {
+    const int s = p.scale, stride = p.width * s;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min({r.right, width, p.width});
+    r.bottom = std::min({r.bottom, height, p.height});
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint32_t* from = pixels + (size_t)y * width;
+        uint32_t* row = b.pixels + (size_t)y * s * stride;
+        for (int x = r.left; x < r.right; ++x) {
+            std::fill_n(row + (size_t)x * s, s, from[x]);
+        }
+        for (int sy = 1; sy < s; ++sy) {
+            std::copy_n(row + (size_t)r.left * s, (size_t)(r.right - r.left) * s,
+                        row + (size_t)sy * stride + (size_t)r.left * s);
+        }
+    }
+}
+
+int Roundtrip(const PmWaylandTarget& target) {
+    return target.queue ? wl_display_roundtrip_queue(target.display, target.queue)
+                        : wl_display_roundtrip(target.display);
+}
+
+} // namespace
+
+void PmWaylandDrawWhole(PmWaylandPicture& p) {
+    for (auto& b : p.buffers) {
+        b->whole = true;
+    }
+}
+
+bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uint32_t* pixels,
+                   int width, int height, const PixelRect* rects, int count, int areaWidth,
+                   int areaHeight, int scale, std::string* failure) {
+    areaWidth = std::max(areaWidth, 1);
+    areaHeight = std::max(areaHeight, 1);
+    scale = std::max(scale, 1);
+    bool whole = false;
+    if (scale != p.scale || areaWidth != p.width || areaHeight != p.height) {
+        p.buffers.clear();
+        p.scale = scale;
+        p.width = areaWidth;
+        p.height = areaHeight;
+        wl_surface_set_buffer_scale(p.surface, scale);
+        whole = true;
+    }
+    auto firstFree = [&p] {
+        return std::find_if(p.buffers.begin(), p.buffers.end(),
+                            [](const auto& b) { return !b->busy; });
+    };
+    auto it = firstFree();
+    if (it == p.buffers.end() && p.buffers.size() < MaxBuffers) {
+        auto b = NewBuffer(target, p.width * scale, p.height * scale, failure);
+        if (!b) {
+            return false;
+        }
+        p.buffers.push_back(std::move(b));
+        it = p.buffers.end() - 1;
+    }
+    // All three with the compositor: wait until it lets one go.
+    while (it == p.buffers.end()) {
+        if (Roundtrip(target) < 0) {
+            *failure = "the compositor closed the connection";
+            return false;
+        }
+        it = firstFree();
+    }
+    PmWaylandBuffer& b = **it;
+    for (auto& other : p.buffers) {
+        if (other.get() != &b && !other->whole) {
+            other->stale.insert(other->stale.end(), rects, rects + count);
+            other->whole = other->stale.size() > MaxStale;
+        }
+    }
+    if (b.whole || whole) {
+        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale, PmWaylandDesktopColour);
+        Draw(p, b, pixels, width, height, PixelRect{0, 0, width, height});
+        whole = true;
+    } else {
+        for (const PixelRect& r : b.stale) {
+            Draw(p, b, pixels, width, height, r);
+        }
+        for (int i = 0; i < count; ++i) {
+            Draw(p, b, pixels, width, height, rects[i]);
+        }
+    }
+    b.stale.clear();
+    b.whole = false;
+    b.busy = true;
+    wl_surface_attach(p.surface, b.buffer, 0, 0);
+    if (whole) {
+        wl_surface_damage(p.surface, 0, 0, p.width, p.height);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            wl_surface_damage(p.surface, rects[i].left, rects[i].top,
+                              rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
+        }
+    }
+    wl_surface_commit(p.surface);
+    if (wl_display_flush(target.display) < 0 && errno != EAGAIN) {
+        *failure = Reason("the compositor closed the connection");
+        return false;
+    }
+    return true;
+}
