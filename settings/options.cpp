@@ -55,11 +55,16 @@ void MergePending(HighScoreTable (&tables)[DifficultyCount]) {
 }
 
 // The stored record as it lies, all zero where no value or a shorter one is
-// stored; false when there is none.
-bool ReadStored(HINI profile, OptionsRecord& stored) {
-    std::memset(&stored, 0, sizeof stored);
-    ULONG length = sizeof stored;
-    return PrfQueryProfileData(profile, ApplicationName, KeyName, &stored, &length);
+// stored; false when there is none. exact: the value is one whole record,
+// neither shorter nor longer.
+bool ReadStored(HINI profile, OptionsRecord& stored, bool* exact = nullptr) {
+    uint8_t value[sizeof stored + 1] = {};
+    ULONG length = sizeof value;
+    const bool found = PrfQueryProfileData(profile, ApplicationName, KeyName, value, &length);
+    std::memcpy(&stored, value, sizeof stored);
+    if (exact)
+        *exact = found && length == sizeof stored;
+    return found;
 }
 
 // The read-modify-write of every save.
@@ -69,17 +74,22 @@ int Store(HAB hab) {
         return 0;
     options.version = OptionsVersion;
     OptionsRecord stored;
+    bool exact = false;
     // With no stored record (a fresh or a set-aside profile) this copy's
     // settings are the last ones chosen.
-    const bool none = !ReadStored(profile, stored);
+    const bool none = !ReadStored(profile, stored, &exact);
+    const OptionsRecord before = stored;
     if (soundPending || none)
         stored.sound = options.sound;
     if (difficultyPending || none)
         stored.difficulty = options.difficulty;
     MergePending(stored.tables);
     stored.version = OptionsVersion;
+    // A save that would store the same bytes again writes nothing: the
+    // program saves both settings as it starts, and every write is flushed.
+    const bool unchanged = exact && std::memcmp(&before, &stored, sizeof stored) == 0;
     const BOOL written =
-        PrfWriteProfileData(profile, ApplicationName, KeyName, &stored, sizeof stored);
+        unchanged || PrfWriteProfileData(profile, ApplicationName, KeyName, &stored, sizeof stored);
     PrfCloseProfile(profile);
     if (!written)
         return 0;

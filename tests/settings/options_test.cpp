@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,6 +106,52 @@ TEST_F(Options, SavesChangeOnlyTheirPartOfTheStoredRecord) {
     WriteEntryName(table[1], "Zed");
     EXPECT_EQ(StoredValue(), RecordBytes(expected));
     EXPECT_EQ(std::memcmp(options.tables, expected.tables, sizeof options.tables), 0);
+}
+
+// A save that would store the bytes already stored leaves the file alone (it
+// is replaced, with a new inode, by every write); any other is written whole.
+TEST_F(Options, ASaveOfTheStoredBytesWritesNothing) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> stored;
+        bool written;
+    };
+    std::vector<uint8_t> longer = RecordBytes(Sample(120));
+    longer.resize(2000, 0xAB);
+    const int32_t version = 120;
+    const Case cases[] = {
+        {"the same record", RecordBytes(Sample(120)), false},
+        {"another sound", RecordBytes([] {
+             OptionsRecord r = Sample(120);
+             r.sound = 0;
+             return r;
+         }()),
+         true},
+        {"another version", RecordBytes(Sample(119)), true},
+        {"a shorter value",
+         std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&version),
+                              reinterpret_cast<const uint8_t*>(&version + 1)),
+         true},
+        {"a longer value", longer, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreValue(c.stored.data(), ULONG(c.stored.size()));
+        options = Sample(120);
+        const auto inode = [] {
+            struct stat status {};
+            EXPECT_EQ(stat("Trilith.INI", &status), 0);
+            return status.st_ino;
+        };
+        const auto before = inode();
+        ASSERT_EQ(SaveSound(NULLHANDLE), 1);
+        EXPECT_EQ(inode() != before, c.written);
+        OptionsRecord expected{};
+        std::memcpy(&expected, c.stored.data(), std::min(c.stored.size(), sizeof expected));
+        expected.version = 120;
+        expected.sound = 1;
+        EXPECT_EQ(StoredValue(), RecordBytes(expected));
+    }
 }
 
 TEST_F(Options, ShortStoredValueFillsOnlyItsBytes) {
