@@ -33,6 +33,11 @@ struct Manager {
     // window's hints ask; openbox keeps minimising in its own menu and
     // takes only the buttons away.
     bool honoursFunctions;
+    // Whether it tells the frame it will put round a window before mapping
+    // it (_NET_REQUEST_FRAME_EXTENTS): then the frame is mapped where it stays.
+    // fluxbox lists the request as supported and answers only once it has
+    // mapped the window.
+    bool answersFrameRequest;
 };
 
 void PrintTo(const Manager& m, std::ostream* os) {
@@ -40,11 +45,11 @@ void PrintTo(const Manager& m, std::ostream* os) {
 }
 
 const Manager Managers[] = {
-    {"none", {}, false},
-    {"openbox", {"openbox", "--sm-disable"}, false},
-    {"fluxbox", {"fluxbox"}, true},
-    {"icewm", {"icewm"}, true},
-    {"i3", {"i3", "-c", "i3.config"}, false},
+    {"none", {}, false, true},
+    {"openbox", {"openbox", "--sm-disable"}, false, true},
+    {"fluxbox", {"fluxbox"}, true, false},
+    {"icewm", {"icewm"}, true, true},
+    {"i3", {"i3", "-c", "i3.config"}, false, false},
 };
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
@@ -76,6 +81,7 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             usleep(20000);
         }
         ASSERT_TRUE(ready) << manager.Stderr();
+        ASSERT_TRUE(mapWatch.Start(x.Display()));
         std::vector<std::string> gameEnv = ProbeEnv();
         gameEnv.insert(gameEnv.end(), env.begin(), env.end());
         const bool started = game.Start({TRILITH_PATH}, gameEnv);
@@ -196,6 +202,7 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
     }
 
     XSession x;
+    MapWatch mapWatch;
     Child manager, game;
     ManagedWindow main;
     std::string folder;
@@ -209,6 +216,13 @@ TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     EXPECT_EQ(main.frameX, 200);
     EXPECT_LE(main.frameY + main.frameHeight, ScreenHeight - 20);
     EXPECT_GE(main.frameY + main.frameHeight, std::min(ScreenHeight - 20, x.WorkAreaBottom()));
+    // No jump at the start: the frame is first shown where it stays.
+    if (GetParam().answersFrameRequest) {
+        int mappedX = 0, mappedY = 0;
+        ASSERT_TRUE(mapWatch.FirstMapped(main.id, &mappedX, &mappedY));
+        EXPECT_EQ(mappedX, main.frameX);
+        EXPECT_EQ(mappedY, main.frameY);
+    }
     EXPECT_EQ(main.width, 160 + 2 * Border);
     EXPECT_EQ(main.height, 420 + MenuBar + 2 * Border);
     if (GetParam().honoursFunctions) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,32 @@ class XSession {
   private:
     Child server;
     std::string display;
+};
+
+// Where the root's children (the managers' frames, and windows without a
+// frame) were at the moment each was first mapped, watched from before the
+// program starts: a window that the manager maps at one place and then
+// moves would jump on the screen.
+class MapWatch {
+  public:
+    MapWatch() = default;
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+    ~MapWatch();
+    bool Start(const std::string& display);
+    // Reads what has happened so far; the place of the top-level window
+    // (id) when it was first mapped, false if it has not been.
+    bool FirstMapped(unsigned long id, int* x, int* y);
+
+  private:
+    struct Place {
+        int x = 0, y = 0;
+        bool mapped = false;
+        int firstX = 0, firstY = 0;
+    };
+    void Read();
+    struct _XDisplay* d = nullptr;
+    std::map<unsigned long, Place> places;
 };
 
 // Where the probe program was built, and the sanitizers' settings for it.

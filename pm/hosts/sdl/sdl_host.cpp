@@ -352,6 +352,16 @@ void Reveal(Window& w) {
         SdlX11ShowPopup(w.sdl);
         return;
     }
+    // A manager that says beforehand what frame it will put round the
+    // window maps the frame where it belongs; otherwise the window is moved
+    // once it is on the screen.
+    if (w.decorated && !(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) &&
+        SdlX11AskFrameExtents(w.sdl)) {
+        int x, y, left = 0, right = 0, top = 0, bottom = 0;
+        ContentPlace(w, &x, &y);
+        SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
+        SdlX11PlaceFrameBeforeMap(w.sdl, x - left, y - top);
+    }
     SDL_ShowWindow(w.sdl);
     Place(w);
 }
