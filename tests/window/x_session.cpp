@@ -549,3 +549,27 @@ bool MapWatch::FirstMapped(unsigned long id, int* x, int* y) {
     *y = it->second.firstY;
     return true;
 }
+
+bool Cover::Show(const std::string& display, int x, int y, int width, int height, uint32_t rgb) {
+    Remove();
+    d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return false;
+    }
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = rgb; // the 24-bit TrueColor visual of the test servers
+    const Window w =
+        XCreateWindow(d, DefaultRootWindow(d), x, y, width, height, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return true;
+}
+
+void Cover::Remove() {
+    if (d) {
+        XCloseDisplay(d); // and the window with it
+        d = nullptr;
+    }
+}

@@ -122,6 +122,21 @@ class MapWatch {
     std::map<unsigned long, Place> places;
 };
 
+// Another program's window, of one colour, over part of the screen while it
+// lives (no window manager frames it).
+class Cover {
+  public:
+    Cover() = default;
+    Cover(const Cover&) = delete;
+    Cover& operator=(const Cover&) = delete;
+    ~Cover() { Remove(); }
+    bool Show(const std::string& display, int x, int y, int width, int height, uint32_t rgb);
+    void Remove();
+
+  private:
+    struct _XDisplay* d = nullptr;
+};
+
 // Where the probe program was built, and the sanitizers' settings for it.
 std::string ProbePath();
 std::vector<std::string> ProbeEnv();
