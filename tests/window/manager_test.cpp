@@ -29,10 +29,18 @@ constexpr int LevelY = 36, LevelDx = 186, LevelDy = 23;
 struct Manager {
     const char* name;
     std::vector<std::string> command;
-    // Whether it publishes what it allows (_NET_WM_ALLOWED_ACTIONS) as the
-    // window's hints ask; openbox keeps minimising in its own menu and
-    // takes only the buttons away.
+    // Whether it publishes what it allows (_NET_WM_ALLOWED_ACTIONS): moving
+    // and closing, no maximising (the window's size is fixed).
+    bool publishesActions;
+    // Whether it also leaves out what the window's hints leave out
+    // (minimising); openbox keeps minimising, and the maximise button of its
+    // theme, which does nothing.
     bool honoursFunctions;
+    // Whether it tells the frame it will put round a window before mapping
+    // it (_NET_REQUEST_FRAME_EXTENTS): then the frame is mapped where it stays.
+    // fluxbox lists the request as supported and answers only once it has
+    // mapped the window.
+    bool answersFrameRequest;
 };
 
 void PrintTo(const Manager& m, std::ostream* os) {
@@ -40,11 +48,11 @@ void PrintTo(const Manager& m, std::ostream* os) {
 }
 
 const Manager Managers[] = {
-    {"none", {}, false},
-    {"openbox", {"openbox", "--sm-disable"}, false},
-    {"fluxbox", {"fluxbox"}, true},
-    {"icewm", {"icewm"}, true},
-    {"i3", {"i3", "-c", "i3.config"}, false},
+    {"none", {}, false, false, true},
+    {"openbox", {"openbox", "--sm-disable"}, true, false, true},
+    {"fluxbox", {"fluxbox"}, true, true, false},
+    {"icewm", {"icewm"}, true, true, true},
+    {"i3", {"i3", "-c", "i3.config"}, false, false, false},
 };
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
@@ -76,6 +84,7 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             usleep(20000);
         }
         ASSERT_TRUE(ready) << manager.Stderr();
+        ASSERT_TRUE(mapWatch.Start(x.Display()));
         std::vector<std::string> gameEnv = ProbeEnv();
         gameEnv.insert(gameEnv.end(), env.begin(), env.end());
         const bool started = game.Start({TRILITH_PATH}, gameEnv);
@@ -196,6 +205,7 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
     }
 
     XSession x;
+    MapWatch mapWatch;
     Child manager, game;
     ManagedWindow main;
     std::string folder;
@@ -209,15 +219,24 @@ TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     EXPECT_EQ(main.frameX, 200);
     EXPECT_LE(main.frameY + main.frameHeight, ScreenHeight - 20);
     EXPECT_GE(main.frameY + main.frameHeight, std::min(ScreenHeight - 20, x.WorkAreaBottom()));
+    // No jump at the start: the frame is first shown where it stays.
+    if (GetParam().answersFrameRequest) {
+        int mappedX = 0, mappedY = 0;
+        ASSERT_TRUE(mapWatch.FirstMapped(main.id, &mappedX, &mappedY));
+        EXPECT_EQ(mappedX, main.frameX);
+        EXPECT_EQ(mappedY, main.frameY);
+    }
     EXPECT_EQ(main.width, 160 + 2 * Border);
     EXPECT_EQ(main.height, 420 + MenuBar + 2 * Border);
-    if (GetParam().honoursFunctions) {
-        const std::vector<std::string> actions = x.AllowedActions(main.id);
+    const std::vector<std::string> actions = x.AllowedActions(main.id);
+    if (GetParam().publishesActions) {
         EXPECT_TRUE(Contains(actions, "MOVE"));
         EXPECT_TRUE(Contains(actions, "CLOSE"));
-        EXPECT_FALSE(Contains(actions, "MINIMIZE"));
         EXPECT_FALSE(Contains(actions, "MAXIMIZE_HORZ"));
         EXPECT_FALSE(Contains(actions, "MAXIMIZE_VERT"));
+    }
+    if (GetParam().honoursFunctions) {
+        EXPECT_FALSE(Contains(actions, "MINIMIZE"));
     }
     // Paused, so that the well does not fill while the test looks.
     ASSERT_NO_FATAL_FAILURE(Keys("Return"));

@@ -155,6 +155,29 @@ TEST_F(WindowTest, TheFrameShowsItsTitleContentSizeAndPaint) {
     EXPECT_EQ(shot.At(ContentX + ContentWidth, ContentY + 10), 0x000000u);
 }
 
+// Another program's window over the frame and gone again: the frame shows
+// its own picture again, though nothing of ours changed meanwhile.
+TEST_F(WindowTest, AFrameUncoveredByAnotherWindowShowsItsPictureAgain) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const Point green = ClientOnScreen(120, 80, 1), chequer = ClientOnScreen(11, 10, 1);
+    Cover cover;
+    ASSERT_TRUE(cover.Show(x.Display(), ContentX - 10, ContentY - 10, ContentWidth + 20,
+                           ContentHeight + 20, 0xFFFF00));
+    Screenshot shot = x.Shoot();
+    ASSERT_EQ(shot.At(green.x, green.y), 0xFFFF00u);
+    cover.Remove();
+    for (int i = 0; i < 50; ++i) {
+        usleep(20000);
+        shot = x.Shoot();
+        if (shot.At(green.x, green.y) == 0x00FF00u) {
+            break;
+        }
+    }
+    EXPECT_EQ(shot.At(green.x, green.y), 0x00FF00u);
+    EXPECT_EQ(shot.At(chequer.x, chequer.y), 0xFF0000u);
+    EXPECT_EQ(shot.At(ContentX + 1, ContentY + 1), 0xCCCCCCu); // the menu bar
+}
+
 TEST_F(WindowTest, KeysArriveAsTheirCharacters) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(Focus());

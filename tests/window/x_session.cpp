@@ -487,3 +487,89 @@ std::vector<std::string> ProbeEnv() {
     return {std::string("LSAN_OPTIONS=suppressions=") + WINDOW_LSAN_SUPPRESSIONS +
             ":print_suppressions=0"};
 }
+
+MapWatch::~MapWatch() {
+    if (d) {
+        XCloseDisplay(d);
+    }
+}
+
+bool MapWatch::Start(const std::string& display) {
+    d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return false;
+    }
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+    return true;
+}
+
+void MapWatch::Read() {
+    const Window root = DefaultRootWindow(d);
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == CreateNotify && e.xcreatewindow.parent == root) {
+            places[e.xcreatewindow.window] = Place{e.xcreatewindow.x, e.xcreatewindow.y};
+        } else if (e.type == ReparentNotify && e.xreparent.parent == root) {
+            places[e.xreparent.window] = Place{e.xreparent.x, e.xreparent.y};
+        } else if (e.type == ConfigureNotify && e.xconfigure.event == root) {
+            Place& p = places[e.xconfigure.window];
+            p.x = e.xconfigure.x;
+            p.y = e.xconfigure.y;
+        } else if (e.type == MapNotify && e.xmap.event == root) {
+            Place& p = places[e.xmap.window];
+            if (!p.mapped) {
+                p.mapped = true;
+                p.firstX = p.x;
+                p.firstY = p.y;
+            }
+        }
+    }
+}
+
+bool MapWatch::FirstMapped(unsigned long id, int* x, int* y) {
+    Read();
+    // The frame round the window: its ancestor just below the root.
+    const Window root = DefaultRootWindow(d);
+    Window top = id, up = id, rootOf = 0, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(d, up, &rootOf, &up, &children, &count)) {
+        XFree(children);
+        if (up == root || up == 0) {
+            break;
+        }
+        top = up;
+    }
+    const auto it = places.find(top);
+    if (it == places.end() || !it->second.mapped) {
+        return false;
+    }
+    *x = it->second.firstX;
+    *y = it->second.firstY;
+    return true;
+}
+
+bool Cover::Show(const std::string& display, int x, int y, int width, int height, uint32_t rgb) {
+    Remove();
+    d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return false;
+    }
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = rgb; // the 24-bit TrueColor visual of the test servers
+    const Window w =
+        XCreateWindow(d, DefaultRootWindow(d), x, y, width, height, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return true;
+}
+
+void Cover::Remove() {
+    if (d) {
+        XCloseDisplay(d); // and the window with it
+        d = nullptr;
+    }
+}

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,47 @@ class XSession {
   private:
     Child server;
     std::string display;
+};
+
+// Where the root's children (the managers' frames, and windows without a
+// frame) were at the moment each was first mapped, watched from before the
+// program starts: a window that the manager maps at one place and then
+// moves would jump on the screen.
+class MapWatch {
+  public:
+    MapWatch() = default;
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+    ~MapWatch();
+    bool Start(const std::string& display);
+    // Reads what has happened so far; the place of the top-level window
+    // (id) when it was first mapped, false if it has not been.
+    bool FirstMapped(unsigned long id, int* x, int* y);
+
+  private:
+    struct Place {
+        int x = 0, y = 0;
+        bool mapped = false;
+        int firstX = 0, firstY = 0;
+    };
+    void Read();
+    struct _XDisplay* d = nullptr;
+    std::map<unsigned long, Place> places;
+};
+
+// Another program's window, of one colour, over part of the screen while it
+// lives (no window manager frames it).
+class Cover {
+  public:
+    Cover() = default;
+    Cover(const Cover&) = delete;
+    Cover& operator=(const Cover&) = delete;
+    ~Cover() { Remove(); }
+    bool Show(const std::string& display, int x, int y, int width, int height, uint32_t rgb);
+    void Remove();
+
+  private:
+    struct _XDisplay* d = nullptr;
 };
 
 // Where the probe program was built, and the sanitizers' settings for it.

@@ -31,6 +31,7 @@ struct Window {
     bool focusWhenViewable = false;      // given the keyboard before its frame was mapped
     SdlWaylandWindow* wayland = nullptr; // how it is presented, on Wayland
     bool presentFailed = false;          // said once on stderr
+    bool drawn = false;                  // the layer has put pixels in it
 };
 
 // The layer's smallest screen: a dense screen is scaled only as far as this
@@ -353,6 +354,16 @@ void Reveal(Window& w) {
         SdlX11ShowPopup(w.sdl);
         return;
     }
+    // A manager that says beforehand what frame it will put round the
+    // window maps the frame where it belongs; otherwise the window is moved
+    // once it is on the screen.
+    if (w.decorated && !(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) &&
+        SdlX11AskFrameExtents(w.sdl)) {
+        int x, y, left = 0, right = 0, top = 0, bottom = 0;
+        ContentPlace(w, &x, &y);
+        SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
+        SdlX11PlaceFrameBeforeMap(w.sdl, x - left, y - top);
+    }
     SDL_ShowWindow(w.sdl);
     Place(w);
 }
@@ -475,6 +486,15 @@ PixelBuffer Surface(int id) {
 // Copies one rectangle of our pixels to the window surface, each pixel
 // repeated scale times each way; converts when the surface is not XRGB.
 void CopyRect(const Window& w, SDL_Surface* target, const PixelRect& r) {
+    if (scale == 1 && target->format->format == SDL_PIXELFORMAT_RGB888) {
+        // The X server's usual format: the same pixels, a row at a time.
+        const int right = std::min(r.right, target->w);
+        for (int y = r.top; y < std::min(r.bottom, target->h) && right > r.left; ++y) {
+            std::memcpy((uint8_t*)target->pixels + (size_t)y * target->pitch + (size_t)r.left * 4,
+                        &w.pixels[(size_t)y * w.width + r.left], (size_t)(right - r.left) * 4);
+        }
+        return;
+    }
     const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 ||
                         target->format->format == SDL_PIXELFORMAT_ARGB8888;
     const uint32_t alpha = target->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
@@ -526,6 +546,7 @@ void Present(int id, const PixelRect* rects, int count) {
     if (!w || count <= 0) {
         return;
     }
+    w->drawn = true;
     if (w->wayland) {
         if (!SdlWaylandPresent(w->wayland, w->pixels.data(), w->width, w->height, rects, count)) {
             PresentFailed(*w);
@@ -642,7 +663,11 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                     return 1;
                 case SDL_WINDOWEVENT_EXPOSED:
                     FocusWhenViewable(*w);
-                    PresentAll(*w);
+                    // Before the layer's first paint there is nothing to show
+                    // but black: its paint presents the window soon after.
+                    if (w->drawn) {
+                        PresentAll(*w);
+                    }
                     return 0;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (w->wayland) {

@@ -41,6 +41,13 @@ void SdlX11HidePopup(SDL_Window* window);
 // The manager's frame round the window (_NET_FRAME_EXTENTS), false when it
 // has said nothing (yet).
 bool SdlX11FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom);
+// Asks the manager for the frame it will put round the window, before the
+// window is first mapped (_NET_REQUEST_FRAME_EXTENTS), and waits a little for
+// the answer; false where the manager does not answer such requests.
+bool SdlX11AskFrameExtents(SDL_Window* window);
+// Before the first map: the manager puts its frame's top-left corner at
+// (x, y), the content inside it.
+void SdlX11PlaceFrameBeforeMap(SDL_Window* window, int x, int y);
 // The window's content on the screen, as the server has it now.
 bool SdlX11Position(SDL_Window* window, int* x, int* y);
 // The same once the manager has stopped moving it.

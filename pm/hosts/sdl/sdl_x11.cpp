@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,12 +24,19 @@ namespace {
 
 // The right Alt key on the evdev keycodes that X servers use today.
 constexpr int RightAltKeycode = 108;
+// How long a manager is given to say what frame it will put round a window
+// (a few milliseconds where it answers at all).
+constexpr int ExtentsWaitMs = 100;
+constexpr int ExtentsLookMs = 2;
 // How long a move is watched until the window stays put.
 constexpr int SettleLooks = 10;
 constexpr int SettleMs = 10;
 
 Display* display = nullptr;
 bool rightAltIsAltGr = false;
+// Some managers list the frame request as supported and never answer it
+// (fluxbox 1.3): after one wait in vain it is not asked again.
+bool extentsAnswered = true;
 std::set<std::pair<int, int>> reported; // (request, error) already logged
 
 // Xlib's own handler ends the program. A window manager may refuse a request
@@ -105,6 +113,7 @@ void SdlX11Open() {
     }
     if (display) {
         reported.clear();
+        extentsAnswered = true;
         XSetErrorHandler(LogError);
     }
     SdlKeymapChanged();
@@ -288,6 +297,67 @@ bool SdlX11FrameExtents(SDL_Window* sdl, int* left, int* right, int* top, int* b
         found = PmFrameFromTree(w, left, right, top, bottom);
     }
     return found;
+}
+
+namespace {
+
+// Whether the manager lists the hint among those it supports (_NET_SUPPORTED).
+bool ManagerSupports(const char* name) {
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    const Atom wanted = XInternAtom(display, name, True);
+    if (supported == None || wanted == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const Atom* atoms = (const Atom*)data;
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    if (data) {
+        XFree(data);
+    }
+    return found;
+}
+
+} // namespace
+
+bool SdlX11AskFrameExtents(SDL_Window* sdl) {
+    const ::Window w = X11Window(sdl);
+    if (!w || !extentsAnswered || !ManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
+        return false;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display);
+    // The answer is the property itself; its change notice stays queued for
+    // SDL, which keeps the frame's size too.
+    int left, right, top, bottom;
+    for (int waited = 0; waited < ExtentsWaitMs; waited += ExtentsLookMs) {
+        if (SdlX11FrameExtents(sdl, &left, &right, &top, &bottom)) {
+            return true;
+        }
+        SDL_Delay(ExtentsLookMs);
+    }
+    extentsAnswered = false;
+    return false;
+}
+
+void SdlX11PlaceFrameBeforeMap(SDL_Window* sdl, int x, int y) {
+    if (const ::Window w = X11Window(sdl)) {
+        XMoveWindow(display, w, x, y);
+        XFlush(display);
+    }
 }
 
 bool SdlX11Position(SDL_Window* sdl, int* x, int* y) {
