@@ -100,6 +100,43 @@ async def a_click_arrives_at_the_client_point_under_the_pointer(ctx):
     await wait_cell(page, 0, 0, GROUND)
 
 
+# Counts what the page presents and what reaches a canvas: rects drawn, as
+# [x, y, width, height].
+COUNT_DRAWING = """(() => {
+    window.drawing = {presents: 0, drawn: []};
+    const present = TrilithHost.present;
+    TrilithHost.present = function (...args) {
+        ++drawing.presents;
+        return present.apply(this, args);
+    };
+    const put = OffscreenCanvasRenderingContext2D.prototype.putImageData;
+    OffscreenCanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+        drawing.drawn.push(dirty);
+        return put.call(this, image, x, y, ...dirty);
+    };
+})()"""
+
+
+@test
+async def only_pixels_that_changed_reach_the_canvas(ctx):
+    page = await open_probe(ctx)
+    w = await main_window(page)
+    await page.evaluate(COUNT_DRAWING)
+    # A click on the square puts it where it is: its cell is painted again, alike.
+    await page.click(*at(w, *cell_pixel(0, 0)))
+    await wait_title(page, "Probe click 10 10")
+    await page.wait_for("drawing.presents > 0", what="the cell presented again")
+    await asyncio.sleep(0.2)
+    assert await page.evaluate("drawing.drawn") == [], "a present that changed nothing drew"
+    # Space paints the whole client again in which only the square changes
+    # colour: only its cell is drawn.
+    await page.key("Space")
+    await wait_cell(page, 0, 0, RED)
+    drawn = await page.evaluate("drawing.drawn")
+    x, y = cell_pixel(0, 0)
+    assert drawn == [[x - 10, y - 9, 20, 20]], drawn
+
+
 @test
 async def the_menu_opens_by_click_and_by_f10(ctx):
     page = await open_probe(ctx)
