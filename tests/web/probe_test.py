@@ -137,6 +137,47 @@ async def only_pixels_that_changed_reach_the_canvas(ctx):
     assert drawn == [[x - 10, y - 9, 20, 20]], drawn
 
 
+# Presents rectangles of a picture of the window's size straight to the page,
+# and counts the pixels of those rectangles that the canvas shows otherwise:
+# in each, (x, y) is red where x >= y, else the client's ground.
+PRESENT_STAIRS = """((id, width, height, boxes) => {
+    const heap = new Uint32Array(width * height);
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+            heap[y * width + x] = x >= y ? 0xFF0000 : 0xCCCCCC;
+        }
+    }
+    TrilithHost.present(id, heap, 0, width, new Int32Array(boxes.flat()), 0, boxes.length);
+    window.stairsWrong = () => {
+        const c = document.querySelector(`.window[data-window="${id}"] canvas.content`);
+        const shown = trilithTest.shown(c).getImageData(0, 0, width, height).data;
+        let wrong = 0;
+        for (const [left, top, right, bottom] of boxes) {
+            for (let y = top; y < bottom; ++y) {
+                for (let x = left; x < right; ++x) {
+                    const at = 4 * (y * width + x);
+                    const colour = (shown[at] << 16) | (shown[at + 1] << 8) | shown[at + 2];
+                    wrong += colour !== heap[y * width + x];
+                }
+            }
+        }
+        return wrong;
+    };
+})(%d, %d, %d, %s)"""
+
+
+@test
+async def a_present_shows_every_changed_pixel_of_its_rectangles(ctx):
+    page = await open_probe(ctx)
+    w = await main_window(page)
+    # Rectangles of the client's ground, away from the square and the label:
+    # far apart (each drawn alone), then side by side (drawn as one).
+    for boxes in ([[40, 40, 100, 100], [150, 120, 190, 150]],
+                  [[100, 40, 140, 100], [60, 100, 140, 140]]):
+        await page.evaluate(PRESENT_STAIRS % (w["id"], w["width"], w["height"], boxes))
+        await page.wait_for("stairsWrong() == 0", what="every pixel of %r" % boxes)
+
+
 @test
 async def the_menu_opens_by_click_and_by_f10(ctx):
     page = await open_probe(ctx)
