@@ -139,12 +139,16 @@ async def only_pixels_that_changed_reach_the_canvas(ctx):
 
 # Presents rectangles of a picture of the window's size straight to the page,
 # and counts the pixels of those rectangles that the canvas shows otherwise:
-# in each, (x, y) is red where x >= y, else the client's ground.
+# in each, a red wedge on the client's ground whose rows start ever further
+# right and end ever further left.
 PRESENT_STAIRS = """((id, width, height, boxes) => {
-    const heap = new Uint32Array(width * height);
-    for (let y = 0; y < height; ++y) {
-        for (let x = 0; x < width; ++x) {
-            heap[y * width + x] = x >= y ? 0xFF0000 : 0xCCCCCC;
+    const heap = new Uint32Array(width * height).fill(0xCCCCCC);
+    for (const [left, top, right, bottom] of boxes) {
+        for (let y = top; y < bottom; ++y) {
+            for (let x = left; x < right; ++x) {
+                const dx = x - left, dy = y - top;
+                heap[y * width + x] = dx >= dy && dx + dy < right - left ? 0xFF0000 : 0xCCCCCC;
+            }
         }
     }
     TrilithHost.present(id, heap, 0, width, new Int32Array(boxes.flat()), 0, boxes.length);
