@@ -100,6 +100,88 @@ async def a_click_arrives_at_the_client_point_under_the_pointer(ctx):
     await wait_cell(page, 0, 0, GROUND)
 
 
+# Counts what the page presents and what reaches a canvas: rects drawn, as
+# [x, y, width, height].
+COUNT_DRAWING = """(() => {
+    window.drawing = {presents: 0, drawn: []};
+    const present = TrilithHost.present;
+    TrilithHost.present = function (...args) {
+        ++drawing.presents;
+        return present.apply(this, args);
+    };
+    const put = OffscreenCanvasRenderingContext2D.prototype.putImageData;
+    OffscreenCanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+        drawing.drawn.push(dirty);
+        return put.call(this, image, x, y, ...dirty);
+    };
+})()"""
+
+
+@test
+async def only_pixels_that_changed_reach_the_canvas(ctx):
+    page = await open_probe(ctx)
+    w = await main_window(page)
+    await page.evaluate(COUNT_DRAWING)
+    # A click on the square puts it where it is: its cell is painted again, alike.
+    await page.click(*at(w, *cell_pixel(0, 0)))
+    await wait_title(page, "Probe click 10 10")
+    await page.wait_for("drawing.presents > 0", what="the cell presented again")
+    await asyncio.sleep(0.2)
+    assert await page.evaluate("drawing.drawn") == [], "a present that changed nothing drew"
+    # Space paints the whole client again in which only the square changes
+    # colour: only its cell is drawn.
+    await page.key("Space")
+    await wait_cell(page, 0, 0, RED)
+    drawn = await page.evaluate("drawing.drawn")
+    x, y = cell_pixel(0, 0)
+    assert drawn == [[x - 10, y - 9, 20, 20]], drawn
+
+
+# Presents rectangles of a picture of the window's size straight to the page,
+# and counts the pixels of those rectangles that the canvas shows otherwise:
+# in each, a red wedge on the client's ground whose rows start ever further
+# right and end ever further left.
+PRESENT_STAIRS = """((id, width, height, boxes) => {
+    const heap = new Uint32Array(width * height).fill(0xCCCCCC);
+    for (const [left, top, right, bottom] of boxes) {
+        for (let y = top; y < bottom; ++y) {
+            for (let x = left; x < right; ++x) {
+                const dx = x - left, dy = y - top;
+                heap[y * width + x] = dx >= dy && dx + dy < right - left ? 0xFF0000 : 0xCCCCCC;
+            }
+        }
+    }
+    TrilithHost.present(id, heap, 0, width, new Int32Array(boxes.flat()), 0, boxes.length);
+    window.stairsWrong = () => {
+        const c = document.querySelector(`.window[data-window="${id}"] canvas.content`);
+        const shown = trilithTest.shown(c).getImageData(0, 0, width, height).data;
+        let wrong = 0;
+        for (const [left, top, right, bottom] of boxes) {
+            for (let y = top; y < bottom; ++y) {
+                for (let x = left; x < right; ++x) {
+                    const at = 4 * (y * width + x);
+                    const colour = (shown[at] << 16) | (shown[at + 1] << 8) | shown[at + 2];
+                    wrong += colour !== heap[y * width + x];
+                }
+            }
+        }
+        return wrong;
+    };
+})(%d, %d, %d, %s)"""
+
+
+@test
+async def a_present_shows_every_changed_pixel_of_its_rectangles(ctx):
+    page = await open_probe(ctx)
+    w = await main_window(page)
+    # Rectangles of the client's ground, away from the square and the label:
+    # far apart (each drawn alone), then side by side (drawn as one).
+    for boxes in ([[40, 40, 100, 100], [150, 120, 190, 150]],
+                  [[100, 40, 140, 100], [60, 100, 140, 140]]):
+        await page.evaluate(PRESENT_STAIRS % (w["id"], w["width"], w["height"], boxes))
+        await page.wait_for("stairsWrong() == 0", what="every pixel of %r" % boxes)
+
+
 @test
 async def the_menu_opens_by_click_and_by_f10(ctx):
     page = await open_probe(ctx)

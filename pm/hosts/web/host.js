@@ -427,13 +427,35 @@ const TrilithHost = (() => {
             w.offscreen.width = width;
             w.offscreen.height = height;
             w.image = width > 0 && height > 0 ? w.context.createImageData(width, height) : null;
-            w.pixels = w.image ? new Uint32Array(w.image.data.buffer) : null;
+            w.pixels = w.image ? new Int32Array(w.image.data.buffer) : null;
         }
         w.canvas.style.width = width + 'px';
         w.canvas.style.height = height + 'px';
         // Until it has a size, a shown window shows nothing, not a speck of title.
         w.element.classList.toggle('empty', width <= 0 || height <= 0);
         layout(); // the factor follows the main window's size
+    }
+
+    // Puts the changed boxes of a window's picture on its canvas: their union
+    // in one go, or each alone when the union would be much larger.
+    function draw(w, boxes) {
+        if (boxes.length === 0) {
+            return;
+        }
+        let l = Infinity, t = Infinity, r = -Infinity, b = -Infinity, area = 0;
+        for (const [left, top, right, bottom] of boxes) {
+            l = Math.min(l, left);
+            t = Math.min(t, top);
+            r = Math.max(r, right);
+            b = Math.max(b, bottom);
+            area += (right - left) * (bottom - top);
+        }
+        if ((r - l) * (b - t) <= 2 * area) {
+            boxes = [[l, t, r, b]];
+        }
+        for (const [left, top, right, bottom] of boxes) {
+            w.context.putImageData(w.image, 0, 0, left, top, right - left, bottom - top);
+        }
     }
 
     // An owned window stays above its owner: raising a window raises what
@@ -610,55 +632,72 @@ const TrilithHost = (() => {
         },
 
         // Copies the rectangles (left, top, right, bottom) of the surface
-        // into the canvas: 0x00RRGGBB words become opaque RGBA bytes.
+        // into the canvas: 0x00RRGGBB words become opaque RGBA bytes. Only
+        // the pixels that changed reach the canvas: a present that changes
+        // nothing draws nothing, and the compositor gets no frame for it.
         present(id, heap, first, stride, rects, rectsFirst, count) {
             const w = windows.get(id);
             if (!w || !w.image) {
                 return;
             }
             const width = w.offscreen.width, height = w.offscreen.height, out = w.pixels;
+            const changed = []; // [left, top, right, bottom] of what changed in each rectangle
             for (let r = 0; r < count; ++r) {
                 const at = rectsFirst + 4 * r;
                 const left = Math.max(rects[at], 0), top = Math.max(rects[at + 1], 0);
                 const right = Math.min(rects[at + 2], width), bottom = Math.min(rects[at + 3], height);
-                if (left >= right || top >= bottom) {
-                    continue;
-                }
+                let l = right, t = bottom, rr = left, b = top;
                 for (let y = top; y < bottom; ++y) {
                     let from = first + y * stride + left, to = y * width + left;
-                    for (let x = left; x < right; ++x) {
+                    let rowLeft = right, rowRight = left;
+                    for (let x = left; x < right; ++x, ++to) {
                         const p = heap[from++];
-                        out[to++] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+                        const rgba = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+                        if (out[to] !== rgba) {
+                            out[to] = rgba;
+                            rowLeft = Math.min(rowLeft, x);
+                            rowRight = x + 1;
+                        }
+                    }
+                    if (rowLeft < rowRight) {
+                        l = Math.min(l, rowLeft);
+                        rr = Math.max(rr, rowRight);
+                        t = Math.min(t, y);
+                        b = y + 1;
                     }
                 }
-                w.context.putImageData(w.image, 0, 0, left, top, right - left, bottom - top);
+                if (l < rr) {
+                    changed.push([l, t, rr, b]);
+                }
             }
+            draw(w, changed);
             if (!firstFrame) {
                 firstFrame = performance.now();
                 document.dispatchEvent(new Event('firstframe'));
             }
         },
 
-        // Resolves when an event is queued or after the time (-1: never). A
-        // hidden page has no time: only its showing again ends the wait.
-        wait(milliseconds) {
+        // Calls done once an event is queued or after the time (-1: never),
+        // at once when one waits already. A hidden page has no time: only its
+        // showing again ends the wait. The program runs in done: woken by an
+        // event handler, it runs after the handler has returned.
+        wait(milliseconds, done) {
             // A move to another screen changes the ratio without a resize.
             if ((window.devicePixelRatio || 1) !== laidOutRatio) {
                 layout();
             }
             if (events.length > 0 || placements.size > 0) {
-                return Promise.resolve();
+                done();
+                return;
             }
-            return new Promise((resolve) => {
-                const timer = milliseconds >= 0 && stoppedAt < 0 ? setTimeout(() => {
-                    wake = null;
-                    resolve();
-                }, Math.ceil(milliseconds)) : 0;
-                wake = () => {
-                    clearTimeout(timer);
-                    resolve();
-                };
-            });
+            const timer = milliseconds >= 0 && stoppedAt < 0 ? setTimeout(() => {
+                wake = null;
+                done();
+            }, Math.ceil(milliseconds)) : 0;
+            wake = () => {
+                clearTimeout(timer);
+                queueMicrotask(done);
+            };
         },
 
         // The oldest event, or undefined.

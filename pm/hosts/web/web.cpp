@@ -70,7 +70,12 @@ EM_JS(int, HostTakePlacement, (int* fields), {
 EM_JS(void, HostKeyboard, (int kind, int id, int left, int top, int right, int bottom), {
     TrilithHost.setKeyboard(kind, id, left, top, right, bottom);
 });
-EM_ASYNC_JS(void, HostWait, (double milliseconds), { await TrilithHost.wait(milliseconds); });
+// The wait sleeps without a promise: the page's timer or event calls the
+// program back directly (Asyncify.handleSleep), and a wait that has an event
+// already does not unwind the program at all.
+EM_JS(void, HostWait, (double milliseconds), {
+    Asyncify.handleSleep((done) => TrilithHost.wait(milliseconds, done));
+});
 EM_ASYNC_JS(void, HostTone, (int frequency, double milliseconds), {
     await TrilithHost.tone(frequency, milliseconds);
 });
