@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-cursor.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -405,10 +407,18 @@ const wl_data_device_listener dataDeviceListener{DataOffer,  DragEnter, DragLeav
 
 void SourceTarget(void*, wl_data_source*, const char*) {}
 void SourceSend(void*, wl_data_source*, const char*, int32_t fd) {
-    // Written at once: a reader that takes nothing gets nothing more.
+    // Written at once: a reader that takes nothing gets nothing more. A
+    // reader that has gone already must not end the program with SIGPIPE.
+    sigset_t broken, before;
+    sigemptyset(&broken);
+    sigaddset(&broken, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken, &before);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    const ssize_t written = write(fd, ownText.data(), ownText.size());
-    (void)written;
+    if (write(fd, ownText.data(), ownText.size()) < 0 && errno == EPIPE) {
+        const timespec now{};
+        sigtimedwait(&broken, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(fd);
 }
 void SourceCancelled(void*, wl_data_source* s) {
