@@ -23,6 +23,7 @@ else
     packages+=(xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
     # the Wayland window tests: a compositor, screenshots, keys, the clipboard
     packages+=(sway grim wtype wl-clipboard)
+    packages+=(dmz-cursor-theme) # a cursor theme with a 48-pixel arrow, as desktops have
     # the window tests under the window managers that players use
     packages+=(openbox fluxbox icewm i3-wm)
     # the installed game: validators, the manual page, the Debian package

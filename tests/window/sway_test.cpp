@@ -247,7 +247,7 @@ TEST_F(SwayGame, TheCompositorGoneEndsTheGameWithTheReason) {
 // shows the game's own arrow, in the size the player's settings ask for
 // (twice sway's own here).
 TEST_F(SwayGame, AClickOnTheMenuBarOpensThePullDownAndASecondClosesIt) {
-    ASSERT_NO_FATAL_FAILURE(StartGame(1, true, {"XCURSOR_SIZE=48"}));
+    ASSERT_NO_FATAL_FAILURE(StartGame(1, true, {"XCURSOR_THEME=DMZ-White", "XCURSOR_SIZE=48"}));
     const std::string click = CopyForUser(sway, WAYLAND_CLICK_PATH);
     ASSERT_FALSE(click.empty());
     // "Game" lies at the left of the menu bar, under the 1-pixel border.
