@@ -19,6 +19,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,30 @@ struct MotifHints {
 constexpr unsigned long HintFunctions = 1, HintDecorations = 2;
 constexpr unsigned long FunctionMove = 4, FunctionClose = 32;
 constexpr unsigned long DecorationBorder = 2, DecorationTitle = 8, DecorationMenu = 16;
+
+// A property of 32-bit items of one type, at most max of them; empty when
+// the window has none of that name and type.
+std::vector<long> PropertyLongs(::Window w, const char* name, Atom type, long max) {
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None) {
+        return {};
+    }
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, w, property, 0, max, False, type, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        actualType == type && format == 32) {
+        const long* v = (const long*)data;
+        items.assign(v, v + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return items;
+}
 
 } // namespace
 
@@ -271,58 +296,25 @@ bool SdlX11FrameExtents(SDL_Window* sdl, int* left, int* right, int* top, int* b
     if (!w) {
         return false;
     }
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    if (extents == None) {
-        return false;
-    }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 4) {
-        const long* v = (const long*)data;
+    const std::vector<long> v = PropertyLongs(w, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (v.size() == 4) {
         *left = (int)v[0];
         *right = (int)v[1];
         *top = (int)v[2];
         *bottom = (int)v[3];
-        found = true;
+        return true;
     }
-    if (data) {
-        XFree(data);
-    }
-    if (!found) {
-        found = PmFrameFromTree(w, left, right, top, bottom);
-    }
-    return found;
+    return PmFrameFromTree(w, left, right, top, bottom);
 }
 
 namespace {
 
 // Whether the manager lists the hint among those it supports (_NET_SUPPORTED).
 bool ManagerSupports(const char* name) {
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
     const Atom wanted = XInternAtom(display, name, True);
-    if (supported == None || wanted == None) {
-        return false;
-    }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        type == XA_ATOM && format == 32) {
-        const Atom* atoms = (const Atom*)data;
-        found = std::find(atoms, atoms + count, wanted) != atoms + count;
-    }
-    if (data) {
-        XFree(data);
-    }
-    return found;
+    const std::vector<long> atoms =
+        PropertyLongs(DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 1024);
+    return wanted != None && std::find(atoms.begin(), atoms.end(), (long)wanted) != atoms.end();
 }
 
 } // namespace
