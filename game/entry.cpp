@@ -13,6 +13,7 @@
 
 FrontEndHandles frontEndHandles = {NULLHANDLE, NULLHANDLE, NULLHANDLE, NULLHANDLE};
 TileSet tileSet;
+SymbolTileSet symbolTileSet;
 
 namespace {
 
@@ -60,6 +61,7 @@ int TrilithMain() {
     // record of another version is used as it was read.
     ResetOptions();
     LoadOptions(frontEndHandles.hab);
+    LoadSymbols(frontEndHandles.hab);
 
     frontEndHandles.hab = WinInitialize(0);
     if (frontEndHandles.hab == NULLHANDLE) {
@@ -75,6 +77,7 @@ int TrilithMain() {
     frontEndHandles.hwndMenu = WinWindowFromID(frontEndHandles.hwndFrame, FID_MENU);
 
     ToggleSound(0);
+    ToggleSymbols(0);
     SelectDifficulty(0);
 
     QMSG qmsg;
@@ -92,6 +95,7 @@ int TrilithMain() {
 void ResetFrontEndForTest() {
     frontEndHandles = FrontEndHandles{NULLHANDLE, NULLHANDLE, NULLHANDLE, NULLHANDLE};
     std::memset(tileSet, 0, sizeof tileSet);
+    std::memset(symbolTileSet, 0, sizeof symbolTileSet);
     std::memset(PlayerName, 0, sizeof PlayerName);
     notSavedShown = 0;
 }
