@@ -135,8 +135,7 @@ CHECK_STENCIL(Stencil8);
 CHECK_STENCIL(Stencil9);
 #undef CHECK_STENCIL
 
-#define CHECK_SYMBOL(g)                                                                            \
-    static_assert(IsWellFormed<SymbolSize, SymbolSize>(g, StencilKeys), #g)
+#define CHECK_SYMBOL(g) static_assert(IsWellFormed<SymbolSize, SymbolSize>(g, StencilKeys), #g)
 CHECK_SYMBOL(SymbolCircle);
 CHECK_SYMBOL(SymbolTriangle);
 CHECK_SYMBOL(SymbolDiamond);
@@ -166,9 +165,9 @@ constexpr TilePixels Tiles[TILE_COUNT] = {
 
 // In kind order: blue, green, cyan, red, magenta, yellow.
 constexpr TilePixels SymbolTiles[SYMBOL_TILE_COUNT] = {
-    SymbolJewel(RgbBlue, SymbolCircle),    SymbolJewel(RgbGreen, SymbolTriangle),
-    SymbolJewel(RgbCyan, SymbolDiamond),   SymbolJewel(RgbRed, SymbolSquare),
-    SymbolJewel(RgbMagenta, SymbolPlus),   SymbolJewel(RgbYellow, SymbolSaltire),
+    SymbolJewel(RgbBlue, SymbolCircle),  SymbolJewel(RgbGreen, SymbolTriangle),
+    SymbolJewel(RgbCyan, SymbolDiamond), SymbolJewel(RgbRed, SymbolSquare),
+    SymbolJewel(RgbMagenta, SymbolPlus), SymbolJewel(RgbYellow, SymbolSaltire),
 };
 
 } // namespace

@@ -166,7 +166,8 @@ int LoadSymbols(HAB hab) {
     // One byte more than the value, so that a longer one is seen as such.
     uint8_t value[2] = {};
     ULONG length = sizeof value;
-    const BOOL found = PrfQueryProfileData(profile, ApplicationName, SymbolsKeyName, value, &length);
+    const BOOL found =
+        PrfQueryProfileData(profile, ApplicationName, SymbolsKeyName, value, &length);
     PrfCloseProfile(profile);
     symbols = found && length == 1 && value[0] == 1;
     return 1;
