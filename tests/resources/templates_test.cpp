@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,36 @@ TEST(Menu, HoldsEveryItemInOrder) {
         EXPECT_EQ(TextOf(rows[i].text), TextOf(expected[i].text));
         EXPECT_EQ(rows[i].style, expected[i].style);
     }
+}
+
+// The Game menu's items that share a mnemonic letter: only the three pairs
+// that the menu has always had; Symbols has a letter of its own.
+TEST(Menu, GameItemsShareOnlyTheirThreeOldMnemonicPairs) {
+    auto menu = static_cast<const MenuTemplate*>(Find(RT_MENU, ID_MAINWND));
+    ASSERT_NE(menu, nullptr);
+    std::vector<MenuRow> rows;
+    Flatten(menu, 0, rows);
+    std::map<char, std::vector<int>> byLetter;
+    for (const MenuRow& row : rows) {
+        const char* tilde =
+            row.parent == IDM_GAME && row.text ? std::strchr(row.text, '~') : nullptr;
+        if (tilde != nullptr) {
+            byLetter[char(std::tolower(static_cast<unsigned char>(tilde[1])))].push_back(row.id);
+        }
+    }
+    std::map<char, std::vector<int>> shared;
+    for (const auto& [letter, ids] : byLetter) {
+        if (ids.size() > 1) {
+            shared[letter] = ids;
+        }
+    }
+    const std::map<char, std::vector<int>> expected = {
+        {'e', {IDM_EASY, IDM_EXIT}},
+        {'h', {IDM_HARD, IDM_HIGHSCORES}},
+        {'n', {IDM_NEW, IDM_NORMAL}},
+    };
+    EXPECT_EQ(shared, expected);
+    EXPECT_EQ(byLetter['y'], (std::vector<int>{IDM_SYMBOLS}));
 }
 
 struct Frame {
