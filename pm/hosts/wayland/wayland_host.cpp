@@ -4,7 +4,7 @@
 // Frames are drawn in shared-memory buffers at the output's whole scale. The wait
 // sleeps on the connection until input or the deadline.
 #include "pm/hosts/wayland/wayland_host.h"
-#include "pm/hosts/sdl/sdl_devices.h"
+#include "pm/hosts/devices/sdl_devices.h"
 #include "pm/hosts/wayland/wayland.h"
 #include "pm/hosts/wayland/wayland_buffers.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
