@@ -2,9 +2,9 @@
 // input side, painting helpers and the host in use.
 #pragma once
 
-#include "pm/core/surface.h"
 #include "pm/hosts/host.h"
 #include "pm/os2.h"
+#include "pm/surface.h"
 
 #include <cstdint>
 #include <string>

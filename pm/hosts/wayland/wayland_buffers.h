@@ -5,7 +5,7 @@
 // Wayland windows.
 #pragma once
 
-#include "pm/core/surface.h"
+#include "pm/surface.h"
 
 #include <wayland-client.h>
 
