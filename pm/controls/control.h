@@ -40,3 +40,5 @@ MRESULT PmPassToOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT PmStaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT PmButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT PmEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WC_MENU (menu.cpp).
+void PmRegisterMenuClass(HAB hab);

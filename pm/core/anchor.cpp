@@ -1,6 +1,6 @@
 // The thread's connection to the layer: one anchor block at a time. Each
 // connection starts from a fresh layer, so tests can connect again and again.
-#include "pm/core/classes.h"
+#include "pm/core/connection.h"
 #include "pm/core/core_private.h"
 
 namespace {
@@ -22,10 +22,7 @@ void ResetLayer() {
 
 HAB PmCurrentHab = NULLHANDLE;
 
-HAB WinInitialize(ULONG) {
-    if (PmCurrentHab != NULLHANDLE) {
-        return PmCurrentHab;
-    }
+HAB PmConnect() {
     if (!PmHost.start()) {
         PmSetError(PMERR_NOT_IN_A_PM_SESSION, PmHost.failure());
         return NULLHANDLE;
@@ -33,8 +30,6 @@ HAB WinInitialize(ULONG) {
     PmCurrentHab = ++lastHab;
     ResetLayer();
     PmRegisterFrameClass();
-    PmRegisterMenuClass(PmCurrentHab);
-    PmRegisterControlClasses(PmCurrentHab);
     return PmCurrentHab;
 }
 

@@ -1,11 +1,14 @@
-// The system window classes that live outside the window core. WinInitialize
-// registers them for every anchor block.
+// What the controls, which live above the window core, ask of it about
+// window classes.
 #pragma once
 
 #include "pm/os2.h"
 
-void PmRegisterMenuClass(HAB hab);      // WC_MENU
-void PmRegisterControlClasses(HAB hab); // WC_STATIC, WC_BUTTON, WC_ENTRYFIELD
+// A class style of the layer's own beside the documented CS_* bits: a window
+// of the class that has the focus when another program takes the keyboard
+// loses the focus and gets it back, so that it can end what it was doing (an
+// open menu closes).
+constexpr ULONG PmCsYieldsFocus = 0x00000100u;
 
 // True when hwnd is a window of the system class with that WC_* atom.
 int PmIsClass(HWND hwnd, PCSZ atom);

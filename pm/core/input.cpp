@@ -85,12 +85,15 @@ void Text(const PmHostEvent& e) {
     }
 }
 
-// Another program took the keyboard. An open menu closes, as desktop menus
-// do: the bar leaves menu mode when it loses the focus, and hands it back to
-// the window that had it when it gets it again.
+// Another program took the keyboard. A window of a class with
+// PmCsYieldsFocus that has the focus loses it and gets it back, so that it
+// can end what it was doing: an open menu closes, and the bar hands the focus
+// back to the window that had it before.
 void LoseFocus() {
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (PmIsClass(focus, WC_MENU)) {
+    const PmWindow* w = focus ? PmFind(focus) : nullptr;
+    const PmClass* c = w ? PmClassOf(*w) : nullptr;
+    if (c && (c->style & PmCsYieldsFocus)) {
         WinSetFocus(HWND_DESKTOP, NULLHANDLE);
         WinSetFocus(HWND_DESKTOP, focus);
     }
