@@ -38,8 +38,8 @@ BOOL WinTerminate(HAB hab) {
         return FALSE;
     }
     // Windows still open go now, each told with WM_DESTROY.
-    while (!PmDesktop().children.empty()) {
-        WinDestroyWindow(PmDesktop().children.back());
+    while (!PmRootWindow().children.empty()) {
+        WinDestroyWindow(PmRootWindow().children.back());
     }
     ResetLayer();
     PmHost.stop();

@@ -10,8 +10,8 @@
 namespace {
 
 PmWindow* TopLevelOfHost(int host) {
-    PmWindow& desktop = PmDesktop();
-    for (HWND hwnd : desktop.children) {
+    PmWindow& root = PmRootWindow();
+    for (HWND hwnd : root.children) {
         PmWindow* w = PmFind(hwnd);
         if (w && w->host == host) {
             return w;

@@ -160,7 +160,7 @@ bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uin
         }
     }
     if (b.whole || whole) {
-        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale, PmWaylandDesktopColour);
+        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale, PmWaylandSurroundColour);
         Draw(p, b, pixels, width, height, PixelRect{0, 0, width, height});
         whole = true;
     } else {
