@@ -2,7 +2,7 @@
 // dialog's default, a focus frame, and a pressed look while the mouse holds
 // them down. A click posts WM_COMMAND with the button's id to its owner.
 #include "pm/controls/control.h"
-#include "pm/core/classes.h"
+#include "pm/core/public/classes.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "pm/controls/control.h"
 #include "pm/controls/control_entry_text.h"
 #include "pm/controls/dialog_layout.h"
-#include "pm/core/clipboard.h"
+#include "pm/core/public/clipboard.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 #include "pm/controls/control.h"
 #include "pm/controls/dialog_focus.h"
 #include "pm/controls/dialog_layout.h"
-#include "pm/core/classes.h"
+#include "pm/core/public/classes.h"
 #include "pm/module_resources.h"
 
 #include <algorithm>

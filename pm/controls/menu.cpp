@@ -9,8 +9,8 @@
 #include "pm/controls/menu_draw.h"
 #include "pm/controls/menu_look.h"
 #include "pm/controls/menu_model.h"
-#include "pm/core/classes.h"
-#include "pm/core/pointer.h"
+#include "pm/core/public/classes.h"
+#include "pm/core/public/pointer.h"
 #include "pm/text/text.h"
 
 #include <algorithm>

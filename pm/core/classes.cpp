@@ -1,6 +1,6 @@
 // Which system class a window is of, from its class record: the atom itself,
 // not the "#n" name that WinQueryClassName makes of it.
-#include "pm/core/classes.h"
+#include "pm/core/public/classes.h"
 #include "pm/core/core_private.h"
 
 int PmIsClass(HWND hwnd, PCSZ atom) {

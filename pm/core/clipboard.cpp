@@ -1,4 +1,4 @@
-#include "pm/core/clipboard.h"
+#include "pm/core/public/clipboard.h"
 #include "pm/core/core_private.h"
 #include "pm/text/text.h"
 

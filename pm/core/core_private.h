@@ -17,7 +17,7 @@ extern HAB PmCurrentHab;
 extern PmHostTable PmHost;
 
 // Errors: PmSetError.
-#include "pm/core/region.h"
+#include "pm/core/public/region.h"
 #include "pm/error/error.h"
 // True for the thread's anchor block; else records the error.
 bool PmCheckAnchor(HAB hab);

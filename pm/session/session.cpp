@@ -2,7 +2,7 @@
 // put together here. The core knows no control; their classes are registered
 // once the core is connected.
 #include "pm/controls/controls.h"
-#include "pm/core/connection.h"
+#include "pm/core/public/connection.h"
 #include "pm/os2.h"
 
 HAB WinInitialize(ULONG) {

@@ -1,4 +1,4 @@
-#include "pm/core/classes.h"
+#include "pm/core/public/classes.h"
 #include "tests/pm/layer_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // without Alt, and losing the keyboard to another program closes a menu and
 // tells no other window.
 #include "layer_fixture.h"
-#include "pm/core/classes.h"
+#include "pm/core/public/classes.h"
 #include "pm/module_resources.h"
 
 #include <gtest/gtest.h>
