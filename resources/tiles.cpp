@@ -1,9 +1,9 @@
 // Tile bitmaps 50 to 80: 20 by 20 pixels in a shared frame, the jewels, the
 // red letters, the blue digits and the four status faces.
-#include "resources/data.h"
-#include "resources/faces.h"
-#include "resources/pixel_art.h"
-#include "resources/stencils.h"
+#include "data.h"
+#include "faces.h"
+#include "pixel_art.h"
+#include "stencils.h"
 
 namespace {
 

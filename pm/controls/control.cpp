@@ -1,7 +1,7 @@
 // Dialog controls: the classes and what their procedures share.
-#include "pm/controls/control.h"
-#include "pm/controls/controls.h"
-#include "pm/os2.h"
+#include "control.h"
+#include "controls.h"
+#include "os2.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Shared by the dialog controls and the dialog manager inside the layer.
 #pragma once
 
-#include "pm/os2.h"
-#include "pm/text/text.h"
+#include "os2.h"
+#include "text.h"
 
 #include <cstdint>
 #include <string>

@@ -5,13 +5,13 @@
 // bar has the keyboard focus and the mouse capture, so that every key and
 // click comes to it, whichever menu window it concerns. Menu mode needs no
 // loop of its own: the thread's ordinary loop goes on meanwhile.
-#include "pm/controls/control.h"
-#include "pm/controls/menu_draw.h"
-#include "pm/controls/menu_look.h"
-#include "pm/controls/menu_model.h"
-#include "pm/core/public/classes.h"
-#include "pm/core/public/pointer.h"
-#include "pm/text/text.h"
+#include "classes.h"
+#include "control.h"
+#include "menu_draw.h"
+#include "menu_look.h"
+#include "menu_model.h"
+#include "pointer.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The thread's connection to the layer: one anchor block at a time. Each
 // connection starts from a fresh layer, so tests can connect again and again.
-#include "pm/core/core_private.h"
-#include "pm/core/public/connection.h"
+#include "connection.h"
+#include "core_private.h"
 
 namespace {
 

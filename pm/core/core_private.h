@@ -2,9 +2,9 @@
 // input side, painting helpers and the host in use.
 #pragma once
 
-#include "pm/hosts/host.h"
-#include "pm/os2.h"
-#include "pm/surface.h"
+#include "host.h"
+#include "os2.h"
+#include "surface.h"
 
 #include <cstdint>
 #include <string>
@@ -17,8 +17,8 @@ extern HAB PmCurrentHab;
 extern PmHostTable PmHost;
 
 // Errors: PmSetError.
-#include "pm/core/public/region.h"
-#include "pm/error/error.h"
+#include "error.h"
+#include "region.h"
 // True for the thread's anchor block; else records the error.
 bool PmCheckAnchor(HAB hab);
 

@@ -11,8 +11,8 @@
 // On the host, a top-level window's content is the frame's rectangle without
 // the title strip: content left = x, content top = screen height - (y + cy) +
 // SV_CYTITLEBAR (screen y downward), content size cx by cy - SV_CYTITLEBAR.
-#include "pm/core/core_private.h"
-#include "pm/module_resources.h"
+#include "core_private.h"
+#include "module_resources.h"
 
 #include <algorithm>
 #include <cctype>

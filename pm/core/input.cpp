@@ -2,10 +2,10 @@
 // get them: keys for the focus window, mouse messages for the capture window
 // or the deepest enabled window under the pointer. Input to a disabled window,
 // or into a disabled top-level window, is dropped.
-#include "pm/core/core_private.h"
-#include "pm/core/public/classes.h"
-#include "pm/core/public/pointer.h"
-#include "pm/text/text.h"
+#include "classes.h"
+#include "core_private.h"
+#include "pointer.h"
+#include "text.h"
 
 namespace {
 

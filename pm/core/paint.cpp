@@ -1,10 +1,10 @@
 // Painting: update regions, presentation spaces clipped to them, and the
 // drawing calls. Every top-level window draws into its host surface; child
 // windows into their part of it, their children clipped out.
-#include "pm/core/core_private.h"
-#include "pm/core/slot_table.h"
-#include "pm/text/text.h"
-#include "pm/text/text_layout.h"
+#include "core_private.h"
+#include "slot_table.h"
+#include "text.h"
+#include "text_layout.h"
 
 #include <algorithm>
 #include <cstring>

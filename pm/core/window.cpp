@@ -1,7 +1,7 @@
 // Windows: classes, the window tree, positions, text, words, presentation
 // parameters, focus, enabled state and capture.
-#include "pm/core/core_private.h"
-#include "pm/text/text.h"
+#include "core_private.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdio>

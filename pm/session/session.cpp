@@ -1,9 +1,9 @@
 // WinInitialize: the window core and the controls, which live above it, are
 // put together here. The core knows no control; their classes are registered
 // once the core is connected.
-#include "pm/controls/controls.h"
-#include "pm/core/public/connection.h"
-#include "pm/os2.h"
+#include "connection.h"
+#include "controls.h"
+#include "os2.h"
 
 HAB WinInitialize(ULONG) {
     // A second call hands back the anchor block that the thread has.

@@ -1,9 +1,9 @@
 // Host events that the SDL host sends and the layer must honour: AltGr types
 // without Alt, and losing the keyboard to another program closes a menu and
 // tells no other window.
+#include "classes.h"
 #include "layer_fixture.h"
-#include "pm/core/public/classes.h"
-#include "pm/module_resources.h"
+#include "module_resources.h"
 
 #include <gtest/gtest.h>
 

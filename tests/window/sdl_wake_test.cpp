@@ -1,6 +1,6 @@
 // When the hosts' waits wake for the devices: due times compare from now, so
 // the wrap of SDL's 32-bit tick counter keeps their order.
-#include "pm/hosts/devices/sdl_devices.h"
+#include "sdl_devices.h"
 
 #include <gtest/gtest.h>
 

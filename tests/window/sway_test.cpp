@@ -1,7 +1,7 @@
 // The trilith program on Wayland: under a private sway with its headless
 // back-end, looked at with grim, typed at with wtype, closed with swaymsg;
 // and the host's choice between Wayland and X11.
-#include "tests/window/sway_session.h"
+#include "sway_session.h"
 
 #include <gtest/gtest.h>
 

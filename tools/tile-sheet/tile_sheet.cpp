@@ -3,8 +3,8 @@
 // large, eight to a row, and the icon at both sizes.
 //
 //   tile-sheet docs/tiles.png
-#include "pm/hosts/headless/png_file.h"
-#include "resources/data.h"
+#include "data.h"
+#include "png_file.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,7 +2,7 @@
 // window classes.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 // A class style of the layer's own beside the documented CS_* bits: a window
 // of the class that has the focus when another program takes the keyboard

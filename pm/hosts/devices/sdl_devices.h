@@ -2,7 +2,7 @@
 // Wayland host, which keeps SDL for these alone.
 #pragma once
 
-#include "pm/hosts/host.h"
+#include "host.h"
 
 #include <SDL.h>
 

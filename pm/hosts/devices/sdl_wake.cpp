@@ -1,5 +1,5 @@
 // When a host's wait has to wake for the devices, in SDL ticks.
-#include "pm/hosts/devices/sdl_devices.h"
+#include "sdl_devices.h"
 
 namespace {
 

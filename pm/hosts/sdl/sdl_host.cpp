@@ -2,8 +2,8 @@
 // a buffer of our own in the layer's pixels and put on the window surface
 // rectangle by rectangle, scaled by a whole factor on dense screens; input,
 // time and the wait come from SDL's event queue.
-#include "pm/hosts/sdl/sdl_host.h"
-#include "pm/hosts/sdl/sdl.h"
+#include "sdl_host.h"
+#include "sdl.h"
 
 #include <poll.h>
 

@@ -1,4 +1,4 @@
-#include "pm/hosts/wayland/wayland_buffers.h"
+#include "wayland_buffers.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 // Wayland windows.
 #pragma once
 
-#include "pm/surface.h"
+#include "surface.h"
 
 #include <wayland-client.h>
 

@@ -3,10 +3,10 @@
 // pull-down, as an xdg-shell pop-up of its owner at its place over it.
 // Frames are drawn in shared-memory buffers at the output's whole scale. The wait
 // sleeps on the connection until input or the deadline.
-#include "pm/hosts/wayland/wayland_host.h"
-#include "pm/hosts/devices/sdl_devices.h"
-#include "pm/hosts/wayland/wayland.h"
-#include "pm/hosts/wayland/wayland_buffers.h"
+#include "wayland_host.h"
+#include "sdl_devices.h"
+#include "wayland.h"
+#include "wayland_buffers.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
