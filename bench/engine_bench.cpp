@@ -1,6 +1,6 @@
 // Engine costs: single landings, whole games, and the scan of ever larger full wells.
-#include "engine/engine.h"
-#include "engine/front_end_services.h"
+#include "engine.h"
+#include "front_end_services.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Loading and saving the options record: each opens, reads (and for a save
 // writes, flushes and renames) the profile in a temporary directory.
-#include "settings/options.h"
+#include "options.h"
 
 #include <benchmark/benchmark.h>
 

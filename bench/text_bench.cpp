@@ -1,5 +1,5 @@
 // Cost of text in menus and dialogs once the glyphs are cached.
-#include "pm/text/text.h"
+#include "text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The records of the game, the generator, and the start and end of a game.
-#include "engine/engine.h"
+#include "engine.h"
 
-#include "engine/front_end_services.h"
+#include "front_end_services.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // level (before NewGame), tickCount (at window creation) and face (in SetFace).
 #pragma once
 
-#include "resources/ids.h" // the tile ids alone: plain numbers, no code
+#include "ids.h" // the tile ids alone: plain numbers, no code
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/front_end_services.h"
+#include "front_end_services.h"
 
 #include <ctime>
 

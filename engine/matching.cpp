@@ -1,7 +1,7 @@
 // Runs of three or more equal jewels: finding, scoring, removing, and the cascade.
-#include "engine/engine.h"
+#include "engine.h"
 
-#include "engine/front_end_services.h"
+#include "front_end_services.h"
 
 namespace {
 

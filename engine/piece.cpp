@@ -1,8 +1,8 @@
 // The falling piece: spawning, falling and landing, the player's moves, pause, and
 // the timer rule that sets the speed of the level.
-#include "engine/engine.h"
+#include "engine.h"
 
-#include "engine/front_end_services.h"
+#include "front_end_services.h"
 
 namespace {
 

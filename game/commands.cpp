@@ -1,9 +1,9 @@
 // The player's input: menu commands and keys. There is no accelerator table
 // and no mouse handling; these are all the controls of the game.
-#include "game/front_end.h"
+#include "front_end.h"
 
-#include "engine/engine.h"
-#include "resources/ids.h"
+#include "engine.h"
+#include "ids.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The dialogs, and the entry of a finished game's score: reload the tables,
 // insert the score, ask for the name, show the outcome on the face, save, and
 // show the table as stored.
-#include "game/front_end.h"
+#include "front_end.h"
 
-#include "engine/engine.h"
-#include "resources/ids.h"
-#include "settings/options.h"
+#include "engine.h"
+#include "ids.h"
+#include "options.h"
 
 #include <cstdio>
 #include <cstring>

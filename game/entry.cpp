@@ -1,12 +1,12 @@
 // The entry function: settings first, then the connection, the queue, the
 // class and the frame; the stored settings applied; the message loop; and
 // everything taken down again in the reverse order.
-#include "game/front_end.h"
+#include "front_end.h"
 
-#include "engine/engine.h"
-#include "engine/front_end_services.h"
-#include "resources/module_table.h"
-#include "settings/options.h"
+#include "engine.h"
+#include "front_end_services.h"
+#include "module_table.h"
+#include "options.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,9 @@
 // static storage and is reached through free functions, like the engine.
 #pragma once
 
-#include "pm/os2.h"
-#include "resources/ids.h"
-#include "settings/options.h"
+#include "ids.h"
+#include "options.h"
+#include "os2.h"
 
 // Written only by the entry function; NULLHANDLE until each is known.
 struct FrontEndHandles {

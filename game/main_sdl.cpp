@@ -1,6 +1,6 @@
 // The trilith executable: the program on the desktop's host.
-#include "game/front_end.h"
-#include "pm/hosts/desktop/desktop.h"
+#include "desktop.h"
+#include "front_end.h"
 
 int main() {
     PmUseHost(PmDesktopHost);

@@ -1,6 +1,6 @@
 // The trilith page: the program on the web host.
-#include "game/front_end.h"
-#include "pm/hosts/web/web.h"
+#include "front_end.h"
+#include "web.h"
 
 int main() {
     PmUseHost(PmWebHost);

@@ -1,10 +1,10 @@
 // The client window's procedure with its life-cycle messages, and the two
 // settings that the menu shows: sound and difficulty.
-#include "game/front_end.h"
+#include "front_end.h"
 
-#include "engine/engine.h"
-#include "resources/ids.h"
-#include "settings/options.h"
+#include "engine.h"
+#include "ids.h"
+#include "options.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Painting the client: the status row (level, face and score, or the pause
 // banner) above the well of cells, and the services that mark parts of it
 // for repainting or paint what is pending at once.
-#include "game/front_end.h"
+#include "front_end.h"
 
-#include "engine/engine.h"
-#include "resources/ids.h"
-#include "settings/options.h"
+#include "engine.h"
+#include "ids.h"
+#include "options.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The two beep sequences. Each first paints what is pending, so that the
 // picture stays on screen while the tones sound; the tones are synchronous.
-#include "game/front_end.h"
+#include "front_end.h"
 
-#include "settings/options.h"
+#include "options.h"
 
 void PlayLandingSound() {
     UpdateNow();

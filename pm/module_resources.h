@@ -4,7 +4,7 @@
 // before WinInitialize; the layer never includes resources/.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 #define RT_POINTER 1
 #define RT_BITMAP 2

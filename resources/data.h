@@ -1,8 +1,8 @@
 // The resource data, as the module table of module_table.cpp lists it.
 #pragma once
 
-#include "pm/module_resources.h"
-#include "resources/ids.h"
+#include "ids.h"
+#include "module_resources.h"
 
 extern const MenuTemplate MainMenu;
 

@@ -1,7 +1,7 @@
 // Dialog templates 2 (About), 300 (name entry), 400 (High Scores) and 500
 // (a save failed), in
 // dialog units; controls in template order, which is also the tab order.
-#include "resources/data.h"
+#include "data.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Pointer 1, the program's icon: a small picture of the game in squares of
 // 4 by 4 pixels on the pale grey ground, a falling piece (cyan over red over
 // blue) near the top and the four bottom rows nearly full.
-#include "resources/data.h"
-#include "resources/pixel_art.h"
+#include "data.h"
+#include "pixel_art.h"
 
 namespace {
 

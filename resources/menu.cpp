@@ -1,5 +1,5 @@
 // Menu 1: the menu bar of the main window.
-#include "resources/data.h"
+#include "data.h"
 
 namespace {
 

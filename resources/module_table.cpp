@@ -1,7 +1,7 @@
 // The module table: every resource of the program by type and id.
-#include "resources/module_table.h"
+#include "module_table.h"
 
-#include "resources/data.h"
+#include "data.h"
 
 namespace {
 

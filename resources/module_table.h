@@ -2,7 +2,7 @@
 // and the tile bitmaps 50 to 80, all compiled in.
 #pragma once
 
-#include "resources/ids.h"
+#include "ids.h"
 
 // Hands the module table to the layer; call it before WinInitialize.
 void InstallProgramResources();

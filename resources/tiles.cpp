@@ -1,11 +1,11 @@
 // Tile bitmaps 50 to 80: 20 by 20 pixels in a shared frame, the jewels, the
 // red letters, the blue digits and the four status faces; and 90 to 95, the
 // jewels with their symbols.
-#include "resources/data.h"
-#include "resources/faces.h"
-#include "resources/pixel_art.h"
-#include "resources/stencils.h"
-#include "resources/symbols.h"
+#include "data.h"
+#include "faces.h"
+#include "pixel_art.h"
+#include "stencils.h"
+#include "symbols.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The options record and its storage.
-#include "settings/options.h"
+#include "options.h"
 
-#include "pm/os2.h"
+#include "os2.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // index or read past the record goes through the bounded helpers at the end.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 #include <bit>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Dialog controls: the classes and what their procedures share.
-#include "pm/controls/control.h"
-#include "pm/core/classes.h"
-#include "pm/os2.h"
+#include "control.h"
+#include "controls.h"
+#include "os2.h"
 
 #include <vector>
 
@@ -16,6 +16,7 @@ ULONG PmControlStyle(HWND hwnd) {
 }
 
 void PmRegisterControlClasses(HAB hab) {
+    PmRegisterMenuClass(hab);
     WinRegisterClass(hab, WC_STATIC, PmStaticProc, 0, ControlWindowWords);
     WinRegisterClass(hab, WC_BUTTON, PmButtonProc, 0, ControlWindowWords);
     WinRegisterClass(hab, WC_ENTRYFIELD, PmEntryFieldProc, 0, ControlWindowWords);

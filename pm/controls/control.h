@@ -1,8 +1,8 @@
 // Shared by the dialog controls and the dialog manager inside the layer.
 #pragma once
 
-#include "pm/os2.h"
-#include "pm/text/text.h"
+#include "os2.h"
+#include "text.h"
 
 #include <cstdint>
 #include <string>
@@ -40,3 +40,5 @@ MRESULT PmPassToOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT PmStaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT PmButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT PmEntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WC_MENU (menu.cpp).
+void PmRegisterMenuClass(HAB hab);

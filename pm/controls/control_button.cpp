@@ -1,8 +1,8 @@
 // WC_BUTTON push buttons: bevelled, with a heavier border while they are the
 // dialog's default, a focus frame, and a pressed look while the mouse holds
 // them down. A click posts WM_COMMAND with the button's id to its owner.
-#include "pm/controls/control.h"
-#include "pm/core/classes.h"
+#include "classes.h"
+#include "control.h"
 
 #include <string>
 

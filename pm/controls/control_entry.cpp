@@ -3,10 +3,10 @@
 // it); the field keeps only the cursor, the limit and the scroll. The cursor
 // blinks on a timer of the field's own while it has the focus, and stops
 // (shown) after a while without input, so an idle dialog costs nothing.
-#include "pm/controls/control.h"
-#include "pm/controls/control_entry_text.h"
-#include "pm/controls/dialog_layout.h"
-#include "pm/core/clipboard.h"
+#include "clipboard.h"
+#include "control.h"
+#include "control_entry_text.h"
+#include "dialog_layout.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // WC_STATIC: text, group boxes and icons. Statics only draw; they never
 // take the focus or the mouse.
-#include "pm/controls/control.h"
-#include "pm/core/region.h"
+#include "control.h"
+#include "region.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,9 +1,9 @@
 // Modal dialogs from the module's templates, and their default procedure.
-#include "pm/controls/control.h"
-#include "pm/controls/dialog_focus.h"
-#include "pm/controls/dialog_layout.h"
-#include "pm/core/classes.h"
-#include "pm/module_resources.h"
+#include "classes.h"
+#include "control.h"
+#include "dialog_focus.h"
+#include "dialog_layout.h"
+#include "module_resources.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "pm/controls/dialog_focus.h"
+#include "dialog_focus.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // control always starts one) and runs up to the next such control.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 struct PmDialogItem {
     ULONG style;  // WS_TABSTOP, WS_GROUP

@@ -1,6 +1,6 @@
-#include "pm/controls/dialog_layout.h"
+#include "dialog_layout.h"
 
-#include "pm/text/text.h"
+#include "text.h"
 
 namespace {
 

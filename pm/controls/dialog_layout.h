@@ -2,7 +2,7 @@
 // pixels, the frame placed from its owner and kept on the screen.
 #pragma once
 
-#include "pm/module_resources.h"
+#include "module_resources.h"
 
 // The dialog frame's rectangle in desktop pixels: the template's x, y from
 // ownerOrigin (the owner's lower-left corner on the desktop), its size the

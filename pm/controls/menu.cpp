@@ -5,12 +5,13 @@
 // bar has the keyboard focus and the mouse capture, so that every key and
 // click comes to it, whichever menu window it concerns. Menu mode needs no
 // loop of its own: the thread's ordinary loop goes on meanwhile.
-#include "pm/controls/menu_draw.h"
-#include "pm/controls/menu_look.h"
-#include "pm/controls/menu_model.h"
-#include "pm/core/classes.h"
-#include "pm/core/pointer.h"
-#include "pm/text/text.h"
+#include "classes.h"
+#include "control.h"
+#include "menu_draw.h"
+#include "menu_look.h"
+#include "menu_model.h"
+#include "pointer.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -546,15 +547,6 @@ MRESULT MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 } // namespace
 
 void PmRegisterMenuClass(HAB hab) {
-    WinRegisterClass(hab, WC_MENU, MenuWindowProc, CS_SIZEREDRAW, sizeof(PVOID));
-}
-
-HWND WinLoadMenu(HWND owner, HMODULE, ULONG id) {
-    // Only the program's own module has resources.
-    const void* menuTemplate = PmFindResource(RT_MENU, id);
-    if (menuTemplate == nullptr) {
-        return NULLHANDLE;
-    }
-    return WinCreateWindow(owner, WC_MENU, nullptr, WS_VISIBLE, 0, 0, 0, 0, owner, HWND_TOP,
-                           FID_MENU, const_cast<void*>(menuTemplate), nullptr);
+    // An open menu closes when another program takes the keyboard.
+    WinRegisterClass(hab, WC_MENU, MenuWindowProc, CS_SIZEREDRAW | PmCsYieldsFocus, sizeof(PVOID));
 }

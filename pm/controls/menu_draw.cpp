@@ -2,9 +2,9 @@
 // with the mnemonic letter underlined, the highlighted item in the selection
 // colour, check marks, etched separators, submenu arrows, key names in a
 // right-aligned column, disabled items greyed. Every edge on whole pixels.
-#include "pm/controls/menu_draw.h"
+#include "menu_draw.h"
 
-#include "pm/controls/menu_look.h"
+#include "menu_look.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Painting of the menu windows.
 #pragma once
 
-#include "pm/controls/menu_model.h"
+#include "menu_model.h"
 
 // Handles WM_PAINT of the window that shows the menu, laid out beforehand.
 void PmPaintMenu(HWND hwnd, const PmMenuNode& menu);

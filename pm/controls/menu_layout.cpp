@@ -1,7 +1,7 @@
 // Item rectangles of the bar and the pull-downs, from the widths of their texts.
-#include "pm/controls/menu_look.h"
-#include "pm/controls/menu_model.h"
-#include "pm/text/text.h"
+#include "menu_look.h"
+#include "menu_model.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdlib>

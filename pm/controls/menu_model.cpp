@@ -1,5 +1,5 @@
 // The menu tree and its keyboard navigation.
-#include "pm/controls/menu_model.h"
+#include "menu_model.h"
 
 std::unique_ptr<PmMenuNode> PmBuildMenu(const MenuTemplate& menuTemplate, bool bar) {
     auto menu = std::make_unique<PmMenuNode>();

@@ -4,8 +4,8 @@
 // show this tree; everything here is free of windows so it can be tested alone.
 #pragma once
 
-#include "pm/module_resources.h"
-#include "pm/os2.h"
+#include "module_resources.h"
+#include "os2.h"
 
 #include <memory>
 #include <string>

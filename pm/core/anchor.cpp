@@ -1,7 +1,7 @@
 // The thread's connection to the layer: one anchor block at a time. Each
 // connection starts from a fresh layer, so tests can connect again and again.
-#include "pm/core/classes.h"
-#include "pm/core/core_private.h"
+#include "connection.h"
+#include "core_private.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ void ResetLayer() {
 
 HAB PmCurrentHab = NULLHANDLE;
 
-HAB WinInitialize(ULONG) {
-    if (PmCurrentHab != NULLHANDLE) {
-        return PmCurrentHab;
-    }
+HAB PmConnect() {
     if (!PmHost.start()) {
         PmSetError(PMERR_NOT_IN_A_PM_SESSION, PmHost.failure());
         return NULLHANDLE;
@@ -33,8 +30,6 @@ HAB WinInitialize(ULONG) {
     PmCurrentHab = ++lastHab;
     ResetLayer();
     PmRegisterFrameClass();
-    PmRegisterMenuClass(PmCurrentHab);
-    PmRegisterControlClasses(PmCurrentHab);
     return PmCurrentHab;
 }
 
@@ -43,8 +38,8 @@ BOOL WinTerminate(HAB hab) {
         return FALSE;
     }
     // Windows still open go now, each told with WM_DESTROY.
-    while (!PmDesktop().children.empty()) {
-        WinDestroyWindow(PmDesktop().children.back());
+    while (!PmRootWindow().children.empty()) {
+        WinDestroyWindow(PmRootWindow().children.back());
     }
     ResetLayer();
     PmHost.stop();

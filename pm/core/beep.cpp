@@ -1,5 +1,5 @@
 // Speaker tones through the host.
-#include "pm/core/core_private.h"
+#include "core_private.h"
 
 APIRET DosBeep(ULONG frequency, ULONG duration) {
     if (frequency < 37 || frequency > 32767) {

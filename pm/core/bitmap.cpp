@@ -1,7 +1,7 @@
 // Bitmaps and pointers from the module's RT_BITMAP and RT_POINTER resources.
-#include "pm/core/core_private.h"
-#include "pm/core/slot_table.h"
-#include "pm/module_resources.h"
+#include "core_private.h"
+#include "module_resources.h"
+#include "slot_table.h"
 
 namespace {
 

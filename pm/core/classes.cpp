@@ -1,7 +1,7 @@
 // Which system class a window is of, from its class record: the atom itself,
 // not the "#n" name that WinQueryClassName makes of it.
-#include "pm/core/classes.h"
-#include "pm/core/core_private.h"
+#include "classes.h"
+#include "core_private.h"
 
 int PmIsClass(HWND hwnd, PCSZ atom) {
     const PmWindow* w = hwnd != HWND_DESKTOP ? PmFind(hwnd) : nullptr;

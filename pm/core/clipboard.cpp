@@ -1,6 +1,6 @@
-#include "pm/core/clipboard.h"
-#include "pm/core/core_private.h"
-#include "pm/text/text.h"
+#include "clipboard.h"
+#include "core_private.h"
+#include "text.h"
 
 #include <cstring>
 #include <vector>

@@ -2,9 +2,9 @@
 // input side, painting helpers and the host in use.
 #pragma once
 
-#include "pm/core/surface.h"
-#include "pm/hosts/host.h"
-#include "pm/os2.h"
+#include "host.h"
+#include "os2.h"
+#include "surface.h"
 
 #include <cstdint>
 #include <string>
@@ -17,8 +17,8 @@ extern HAB PmCurrentHab;
 extern PmHostTable PmHost;
 
 // Errors: PmSetError.
-#include "pm/core/region.h"
-#include "pm/error/error.h"
+#include "error.h"
+#include "region.h"
 // True for the thread's anchor block; else records the error.
 bool PmCheckAnchor(HAB hab);
 
@@ -63,7 +63,7 @@ struct PmWindow {
 
 // Windows and classes (window.cpp).
 PmWindow* PmFind(HWND hwnd); // live windows and the desktop; nullptr otherwise
-PmWindow& PmDesktop();
+PmWindow& PmRootWindow();    // HWND_DESKTOP
 const PmClass* PmClassOf(const PmWindow& w);
 HWND PmTopLevelOf(HWND hwnd);                  // the child of the desktop that holds hwnd
 bool PmIsShowing(const PmWindow& w);           // visible itself and all its ancestors
@@ -73,8 +73,8 @@ void PmActivate(HWND topLevel);
 // Sets position and size without z-order or show changes, invalidating and
 // sending WM_SIZE as needed. Coordinates in the parent's.
 void PmMoveWindow(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy);
-// The origin of a window in desktop coordinates.
-POINTL PmDesktopOrigin(const PmWindow& w);
+// The origin of a window on the screen (HWND_DESKTOP's coordinates).
+POINTL PmScreenOrigin(const PmWindow& w);
 
 // Frames (frame.cpp).
 void PmRegisterFrameClass();

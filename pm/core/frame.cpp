@@ -11,7 +11,8 @@
 // On the host, a top-level window's content is the frame's rectangle without
 // the title strip: content left = x, content top = screen height - (y + cy) +
 // SV_CYTITLEBAR (screen y downward), content size cx by cy - SV_CYTITLEBAR.
-#include "pm/core/core_private.h"
+#include "core_private.h"
+#include "module_resources.h"
 
 #include <algorithm>
 #include <cctype>
@@ -245,4 +246,17 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, PULONG createFlags, PCSZ 
         WinShowWindow(frame, TRUE);
     }
     return frame;
+}
+
+// The menu of a template among the resources, as a WC_MENU window: the
+// frame's menu bar with FCF_MENU. The class itself is registered above the
+// core, with the other controls.
+HWND WinLoadMenu(HWND owner, HMODULE, ULONG id) {
+    // Only the program's own module has resources.
+    const void* menuTemplate = PmFindResource(RT_MENU, id);
+    if (menuTemplate == nullptr) {
+        return NULLHANDLE;
+    }
+    return WinCreateWindow(owner, WC_MENU, nullptr, WS_VISIBLE, 0, 0, 0, 0, owner, HWND_TOP,
+                           FID_MENU, const_cast<void*>(menuTemplate), nullptr);
 }

@@ -1,6 +1,6 @@
 // The host record that the layer uses, and its null defaults: without a host
 // the layer draws into nothing, never waits and sounds nothing.
-#include "pm/core/core_private.h"
+#include "core_private.h"
 
 #include <chrono>
 

@@ -2,16 +2,16 @@
 // get them: keys for the focus window, mouse messages for the capture window
 // or the deepest enabled window under the pointer. Input to a disabled window,
 // or into a disabled top-level window, is dropped.
-#include "pm/core/classes.h"
-#include "pm/core/core_private.h"
-#include "pm/core/pointer.h"
-#include "pm/text/text.h"
+#include "classes.h"
+#include "core_private.h"
+#include "pointer.h"
+#include "text.h"
 
 namespace {
 
 PmWindow* TopLevelOfHost(int host) {
-    PmWindow& desktop = PmDesktop();
-    for (HWND hwnd : desktop.children) {
+    PmWindow& root = PmRootWindow();
+    for (HWND hwnd : root.children) {
         PmWindow* w = PmFind(hwnd);
         if (w && w->host == host) {
             return w;
@@ -85,12 +85,15 @@ void Text(const PmHostEvent& e) {
     }
 }
 
-// Another program took the keyboard. An open menu closes, as desktop menus
-// do: the bar leaves menu mode when it loses the focus, and hands it back to
-// the window that had it when it gets it again.
+// Another program took the keyboard. A window of a class with
+// PmCsYieldsFocus that has the focus loses it and gets it back, so that it
+// can end what it was doing: an open menu closes, and the bar hands the focus
+// back to the window that had it before.
 void LoseFocus() {
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (PmIsClass(focus, WC_MENU)) {
+    const PmWindow* w = focus ? PmFind(focus) : nullptr;
+    const PmClass* c = w ? PmClassOf(*w) : nullptr;
+    if (c && (c->style & PmCsYieldsFocus)) {
         WinSetFocus(HWND_DESKTOP, NULLHANDLE);
         WinSetFocus(HWND_DESKTOP, focus);
     }

@@ -1,7 +1,7 @@
 // The key table: physical host keys to WM_CHAR parameters (KC flags, scan
 // code, character in code page 437, virtual key), with the modifier state.
-#include "pm/core/core_private.h"
-#include "pm/text/text.h"
+#include "core_private.h"
+#include "text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program module's resource table.
-#include "pm/module_resources.h"
-#include "pm/core/core_private.h"
+#include "module_resources.h"
+#include "core_private.h"
 
 namespace {
 const ResourceEntry* moduleEntries = nullptr;

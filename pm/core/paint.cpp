@@ -1,10 +1,10 @@
 // Painting: update regions, presentation spaces clipped to them, and the
 // drawing calls. Every top-level window draws into its host surface; child
 // windows into their part of it, their children clipped out.
-#include "pm/core/core_private.h"
-#include "pm/core/slot_table.h"
-#include "pm/text/text.h"
-#include "pm/text/text_layout.h"
+#include "core_private.h"
+#include "slot_table.h"
+#include "text.h"
+#include "text_layout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -254,7 +254,7 @@ const PmFont* FontOf(HWND hwnd) {
 
 void PmInvalidate(PmWindow& w, const PmBox& box, bool includeChildren) {
     PmBox b = PmIntersect(box, PmBox{0, 0, w.cx, w.cy});
-    if (PmBoxEmpty(b) || !PmIsShowing(w) || &w == &PmDesktop()) {
+    if (PmBoxEmpty(b) || !PmIsShowing(w) || &w == &PmRootWindow()) {
         return;
     }
     bool was = !w.update.empty();
@@ -288,7 +288,7 @@ bool FindDirty(const PmWindow& w, HWND filter, HWND* out) {
 } // namespace
 
 bool PmNeedsPaint(HWND filter, HWND* hwnd) {
-    return dirtyWindows > 0 && FindDirty(PmDesktop(), filter, hwnd);
+    return dirtyWindows > 0 && FindDirty(PmRootWindow(), filter, hwnd);
 }
 
 void PmSendPaint(HWND hwnd) {

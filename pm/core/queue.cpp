@@ -1,7 +1,7 @@
 // The thread's message queue: posted messages, then input, then paints, then
 // timer ticks. Paints and ticks are never stored; they are made up when the
 // queue is read.
-#include "pm/core/core_private.h"
+#include "core_private.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Regions as short lists of disjoint boxes: exact clipping without a bitmap.
-#include "pm/core/region.h"
+#include "region.h"
 
 #include <algorithm>
 

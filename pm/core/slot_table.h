@@ -6,7 +6,7 @@
 // a later one.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 #include <cstddef>
 #include <cstdint>

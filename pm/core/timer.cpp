@@ -1,6 +1,6 @@
 // Timers: each has a next deadline and yields at most one WM_TIMER at a time;
 // a program that falls behind gets one tick, not a backlog.
-#include "pm/core/core_private.h"
+#include "core_private.h"
 
 #include <algorithm>
 

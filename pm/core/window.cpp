@@ -1,7 +1,7 @@
 // Windows: classes, the window tree, positions, text, words, presentation
 // parameters, focus, enabled state and capture.
-#include "pm/core/core_private.h"
-#include "pm/text/text.h"
+#include "core_private.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,7 @@ constexpr HWND FirstHwnd = 0x00010000;
 
 std::vector<PmClass> classes;
 std::vector<std::unique_ptr<PmWindow>> slots; // handle FirstHwnd + index
-PmWindow desktop;
+PmWindow root; // HWND_DESKTOP: the screen, parent of the top-level windows
 HWND focus = NULLHANDLE;
 HWND active = NULLHANDLE;
 HWND capture = NULLHANDLE;
@@ -48,7 +48,7 @@ int FindClass(PCSZ name) {
 
 PmWindow* Live(HWND hwnd) {
     PmWindow* w = PmFind(hwnd);
-    return w && w != &desktop ? w : nullptr;
+    return w && w != &root ? w : nullptr;
 }
 
 // The window that a call acts on: a handle of none is the caller's error.
@@ -99,7 +99,7 @@ void InvalidateAll(PmWindow& w) {
 // The parent's area under a child, so that what it covered is painted again.
 void InvalidateUnder(PmWindow& w) {
     PmWindow* parent = PmFind(w.parent);
-    if (parent && parent != &desktop && PmIsShowing(w)) {
+    if (parent && parent != &root && PmIsShowing(w)) {
         PmInvalidate(*parent, PmBox{w.x, w.y, w.x + w.cx, w.y + w.cy}, true);
     }
 }
@@ -187,7 +187,7 @@ HWND ActivationTarget(HWND top) {
     if (!t || !(t->style & WS_DISABLED)) {
         return top;
     }
-    for (auto it = desktop.children.rbegin(); it != desktop.children.rend(); ++it) {
+    for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) {
         const PmWindow* w = Live(*it);
         if (!w || !w->isFrame || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) {
             continue;
@@ -207,7 +207,7 @@ HWND ActivationTarget(HWND top) {
 
 PmWindow* PmFind(HWND hwnd) {
     if (hwnd == HWND_DESKTOP) {
-        return PmCurrentHab ? &desktop : nullptr;
+        return PmCurrentHab ? &root : nullptr;
     }
     if (hwnd < FirstHwnd || hwnd - FirstHwnd >= slots.size()) {
         return nullptr;
@@ -215,8 +215,8 @@ PmWindow* PmFind(HWND hwnd) {
     return slots[hwnd - FirstHwnd].get();
 }
 
-PmWindow& PmDesktop() {
-    return desktop;
+PmWindow& PmRootWindow() {
+    return root;
 }
 
 const PmClass* PmClassOf(const PmWindow& w) {
@@ -233,7 +233,7 @@ HWND PmTopLevelOf(HWND hwnd) {
 
 bool PmIsShowing(const PmWindow& w) {
     const PmWindow* p = &w;
-    while (p && p != &desktop) {
+    while (p && p != &root) {
         if (!(p->style & WS_VISIBLE)) {
             return false;
         }
@@ -251,9 +251,9 @@ bool PmIsDescendant(HWND hwnd, HWND ancestor) {
     return false;
 }
 
-POINTL PmDesktopOrigin(const PmWindow& w) {
+POINTL PmScreenOrigin(const PmWindow& w) {
     POINTL p{0, 0};
-    for (const PmWindow* c = &w; c && c != &desktop; c = PmFind(c->parent)) {
+    for (const PmWindow* c = &w; c && c != &root; c = PmFind(c->parent)) {
         p.x += c->x;
         p.y += c->y;
     }
@@ -263,11 +263,11 @@ POINTL PmDesktopOrigin(const PmWindow& w) {
 void PmResetWindows() {
     classes.clear();
     slots.clear();
-    desktop = PmWindow{};
-    desktop.hwnd = HWND_DESKTOP;
-    desktop.style = WS_VISIBLE;
-    desktop.cx = PmHost.screenWidth();
-    desktop.cy = PmHost.screenHeight();
+    root = PmWindow{};
+    root.hwnd = HWND_DESKTOP;
+    root.style = WS_VISIBLE;
+    root.cx = PmHost.screenWidth();
+    root.cy = PmHost.screenHeight();
     focus = active = capture = NULLHANDLE;
 }
 
@@ -277,7 +277,7 @@ int PmHostWindowOf(HWND topLevel) {
 }
 
 void PmHostWindowMoved(int hostWindow, int hostX, int hostY) {
-    for (HWND hwnd : desktop.children) {
+    for (HWND hwnd : root.children) {
         PmWindow* w = Live(hwnd);
         if (w && w->host == hostWindow) {
             // HostRect the other way round.
@@ -442,8 +442,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
         // The focus goes back to the owner's top-level window, else to the
         // topmost one that is left.
         HWND next = PmTopLevelOf(owner);
-        if (!next && !desktop.children.empty()) {
-            next = desktop.children.back();
+        if (!next && !root.children.empty()) {
+            next = root.children.back();
         }
         if (next) {
             PmActivate(ActivationTarget(next));
@@ -474,7 +474,7 @@ HWND WinQueryWindow(HWND hwnd, LONG relation) {
         return NULLHANDLE;
     }
     if (relation == QW_PARENT) {
-        return w == &desktop ? NULLHANDLE : w->parent;
+        return w == &root ? NULLHANDLE : w->parent;
     }
     if (relation == QW_OWNER) {
         return w->owner;
@@ -486,7 +486,7 @@ HWND WinQueryWindow(HWND hwnd, LONG relation) {
         return relation == QW_TOP ? w->children.back() : w->children.front();
     }
     PmWindow* parent = PmFind(w->parent);
-    if (!parent || w == &desktop) {
+    if (!parent || w == &root) {
         return NULLHANDLE;
     }
     auto& list = parent->children;
@@ -536,7 +536,7 @@ LONG WinQueryClassName(HWND hwnd, LONG bufferSize, PCH buffer) {
 // Asks, so a handle of none is no error.
 BOOL WinIsWindow(HAB hab, HWND hwnd) {
     const PmWindow* w = PmFind(hwnd);
-    return hab == PmCurrentHab && hab != NULLHANDLE && w && w != &desktop ? TRUE : FALSE;
+    return hab == PmCurrentHab && hab != NULLHANDLE && w && w != &root ? TRUE : FALSE;
 }
 
 // --- position and visibility -------------------------------------------------
@@ -641,7 +641,7 @@ BOOL WinMapWindowPoints(HWND from, HWND to, PPOINTL points, LONG count) {
     if (!a || !b || (count > 0 && !points)) {
         return FALSE;
     }
-    POINTL pa = PmDesktopOrigin(*a), pb = PmDesktopOrigin(*b);
+    POINTL pa = PmScreenOrigin(*a), pb = PmScreenOrigin(*b);
     for (LONG i = 0; i < count; ++i) {
         points[i].x += pa.x - pb.x;
         points[i].y += pa.y - pb.y;

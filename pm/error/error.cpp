@@ -1,6 +1,6 @@
 // The thread's error state: the last failure of a call, with a text for
 // WinGetErrorInfo.
-#include "pm/error/error.h"
+#include "error.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // window system, can say why they failed.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 // The failure that WinGetLastError reports next; text defaults to the error's own.
 void PmSetError(USHORT error, const char* text = nullptr);

@@ -12,8 +12,8 @@
 // corner), and reports moves in the same terms.
 #pragma once
 
-#include "pm/core/surface.h"
-#include "pm/os2.h"
+#include "os2.h"
+#include "surface.h"
 
 #include <cstdint>
 

@@ -12,10 +12,10 @@
 // back between open and close is one step that no other copy of the program
 // interleaves with. Handles of one process on one file share the lock. A
 // failure leaves its reason for WinGetErrorInfo.
-#include "pm/error/error.h"
-#include "pm/os2.h"
-#include "pm/profile/profile_file.h"
-#include "pm/profile/profile_format.h"
+#include "error.h"
+#include "os2.h"
+#include "profile_file.h"
+#include "profile_format.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>

@@ -1,5 +1,5 @@
 // Reading and replacing profile files.
-#include "pm/profile/profile_file.h"
+#include "profile_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

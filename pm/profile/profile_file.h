@@ -3,7 +3,7 @@
 // descriptor, so a handle keeps working in the directory it was opened in.
 #pragma once
 
-#include "pm/profile/profile_format.h"
+#include "profile_format.h"
 
 #include <string>
 #include <vector>

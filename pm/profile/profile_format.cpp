@@ -1,5 +1,5 @@
 // Parsing and writing profile bytes.
-#include "pm/profile/profile_format.h"
+#include "profile_format.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 // the code page of the program's templates and dialogs.
 #pragma once
 
-#include "pm/core/surface.h"
+#include "surface.h"
 
 #include <cstdint>
 

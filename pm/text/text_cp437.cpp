@@ -1,5 +1,5 @@
 // Code page 437 and its conversions to and from Unicode and UTF-8.
-#include "pm/text/text.h"
+#include "text.h"
 
 namespace {
 

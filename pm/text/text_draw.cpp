@@ -1,6 +1,6 @@
 // Text widths, drawing and dialog units, over the glyphs of either font
 // source (text_glyph.h).
-#include "pm/text/text_glyph.h"
+#include "text_glyph.h"
 
 #include <algorithm>
 #include <cstddef>

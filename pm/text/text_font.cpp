@@ -1,6 +1,6 @@
 // Fonts found where Debian puts them, or else through fontconfig, rendered by
 // FreeType, kept for the process.
-#include "pm/text/text_glyph.h"
+#include "text_glyph.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

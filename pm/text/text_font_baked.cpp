@@ -1,8 +1,8 @@
 // Fonts from tables baked at build time (text_baked.h). Every font that the
 // program's menus and dialogs name is baked; any other size or name is given
 // the system font, as a full font table would.
-#include "pm/text/text_baked.h"
-#include "pm/text/text_glyph.h"
+#include "text_baked.h"
+#include "text_glyph.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // PP_FONTNAMESIZE values: "<points>.<name>".
-#include "pm/text/text.h"
+#include "text.h"
 
 int PmParseFontNameSize(const char* fontNameSize, int* points, const char** name) {
     if (fontNameSize == nullptr) {

@@ -4,7 +4,7 @@
 // (text_draw.cpp) are common to both, so that both show the same pixels.
 #pragma once
 
-#include "pm/text/text.h"
+#include "text.h"
 
 #include <cstdint>
 

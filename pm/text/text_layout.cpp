@@ -1,4 +1,4 @@
-#include "pm/text/text_layout.h"
+#include "text_layout.h"
 
 PmTextLine PmLayoutTextLine(const char* text, LONG length, const RECTL& rect, ULONG flags,
                             const PmTextMeasure& measure, int lineHeight) {

@@ -4,7 +4,7 @@
 // caller measures), so the layout can be tried alone.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 #include <functional>
 #include <string>

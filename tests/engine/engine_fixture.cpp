@@ -1,4 +1,4 @@
-#include "tests/engine/engine_fixture.h"
+#include "engine_fixture.h"
 
 #include <cstring>
 

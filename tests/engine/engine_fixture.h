@@ -2,9 +2,9 @@
 // and gives the program's FrontEnd back afterwards.
 #pragma once
 
-#include "engine/engine.h"
-#include "engine/front_end_services.h"
-#include "tests/engine/front_end_recorder.h"
+#include "engine.h"
+#include "front_end_recorder.h"
+#include "front_end_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Random play for as many landings as asked: engine_soak <landings> [seed]
-#include "tests/engine/random_play.h"
+#include "random_play.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "tests/engine/front_end_recorder.h"
+#include "front_end_recorder.h"
 
-#include "engine/engine.h"
-#include "engine/front_end_services.h"
+#include "engine.h"
+#include "front_end_services.h"
 
 namespace recorder {
 

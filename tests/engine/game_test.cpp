@@ -1,5 +1,5 @@
 // Program-start state, the generator, and the start and end of a game.
-#include "tests/engine/engine_fixture.h"
+#include "engine_fixture.h"
 
 #include <gmock/gmock.h>
 

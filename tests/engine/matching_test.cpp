@@ -1,5 +1,5 @@
 // Runs in every direction, their points, the order rule and the cascade.
-#include "tests/engine/engine_fixture.h"
+#include "engine_fixture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 // The falling piece: spawn, level-up, falling and landing, moves, cycling, hard drop,
 // pause, the tick rule and the face, and ticks that arrive inside high-score entry.
-#include "tests/engine/engine_fixture.h"
+#include "engine_fixture.h"
 
 #include <gmock/gmock.h>
 

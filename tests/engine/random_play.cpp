@@ -1,7 +1,7 @@
-#include "tests/engine/random_play.h"
+#include "random_play.h"
 
-#include "engine/engine.h"
-#include "engine/front_end_services.h"
+#include "engine.h"
+#include "front_end_services.h"
 
 #include <cstring>
 #include <random>

@@ -1,6 +1,6 @@
 // Whole games of random play keep every invariant of the engine.
-#include "tests/engine/engine_fixture.h"
-#include "tests/engine/random_play.h"
+#include "engine_fixture.h"
+#include "random_play.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // The first byte chooses the shape: odd, the rest is the whole file; even,
 // the rest is the stored value inside a well-formed profile, so that the
 // record's own fields get explored too. Its other bits choose the rank.
-#include "pm/profile/profile_format.h"
-#include "settings/options.h"
+#include "options.h"
+#include "profile_format.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Any bytes through the profile parser. What parses must also survive a
 // round trip through the writer unchanged.
-#include "pm/profile/profile_format.h"
+#include "profile_format.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // fuzz_seeds DIRECTORY: writes a small seed corpus of well-formed profiles,
 // each also as the options loader's two input shapes.
-#include "pm/profile/profile_format.h"
+#include "profile_format.h"
 
 #include <cstdio>
 #include <cstring>

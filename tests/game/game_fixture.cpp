@@ -1,6 +1,6 @@
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
-#include "resources/data.h"
+#include "data.h"
 
 #include <cstdlib>
 #include <cstring>

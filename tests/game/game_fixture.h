@@ -4,12 +4,12 @@
 // run at the first wait at which its condition holds.
 #pragma once
 
-#include "engine/engine.h"
-#include "engine/front_end_services.h"
-#include "game/front_end.h"
-#include "pm/hosts/headless/headless.h"
-#include "resources/ids.h"
-#include "settings/options.h"
+#include "engine.h"
+#include "front_end.h"
+#include "front_end_services.h"
+#include "headless.h"
+#include "ids.h"
+#include "options.h"
 
 #include <gtest/gtest.h>
 

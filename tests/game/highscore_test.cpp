@@ -1,6 +1,6 @@
 // The end of a game: the score entered into the table of the difficulty,
 // the name dialog, the face, the save, and the High Scores and About dialogs.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 #include <filesystem>
 

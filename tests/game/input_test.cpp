@@ -1,5 +1,5 @@
 // Keys and menu commands in the three states of a game: running, paused, over.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 #include <array>
 

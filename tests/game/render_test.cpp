@@ -1,6 +1,6 @@
 // What the client shows: the status row, the pause banner and the well, and
 // the services that mark parts of it for painting.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 

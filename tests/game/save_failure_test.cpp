@@ -2,7 +2,7 @@
 // folder (a small tmpfs, mounted for the test): the player is told why, the
 // chosen difficulty and the new score stay in use, and both are written by
 // the next save once the disk has room again.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 #include <sys/mount.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // An hour of play by a random hand: keys, typed letters and menu commands at
 // level 9, dialogs opened and closed at random. Nothing may fault (the CI
 // runs this under the sanitizers), and the screen keeps showing the game.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 // The beeps of a landing and of each cascade step, and the picture that
 // stays on the screen while they sound.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Start-up, the stored settings, the two settings commands, and the end.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 #include <algorithm>
 #include <filesystem>

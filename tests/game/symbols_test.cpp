@@ -1,6 +1,6 @@
 // The symbols on the jewels: the Game menu item, the tiles it chooses, and
 // the setting stored under its own key beside the options record.
-#include "tests/game/game_fixture.h"
+#include "game_fixture.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The icons that the build makes for the desktop, and the tool that makes them.
-#include "pm/module_resources.h"
-#include "resources/module_table.h"
+#include "module_resources.h"
+#include "module_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Connecting to the layer, the failure switch and the module's resources.
-#include "pm/hosts/headless/headless.h"
-#include "pm/module_resources.h"
-#include "pm/os2.h"
+#include "headless.h"
+#include "module_resources.h"
+#include "os2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "pm/core/classes.h"
-#include "tests/pm/layer_fixture.h"
+#include "classes.h"
+#include "layer_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/controls/control_entry_text.h"
+#include "control_entry_text.h"
 
 #include <gtest/gtest.h>
 

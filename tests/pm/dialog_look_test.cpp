@@ -2,11 +2,11 @@
 // PNG files beside the test, with the checks that keep them tidy: every
 // control inside the dialog's visible body, no control over another, and
 // the sample texts within their controls.
-#include "pm/hosts/headless/headless.h"
-#include "pm/module_resources.h"
-#include "pm/os2.h"
-#include "pm/text/text.h"
-#include "resources/module_table.h"
+#include "headless.h"
+#include "module_resources.h"
+#include "module_table.h"
+#include "os2.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Modal dialogs on the headless host: focus, keys, results, the loop that
 // keeps the owner's timer going, control texts and how they are drawn.
+#include "dialog_layout.h"
+#include "headless.h"
 #include "layer_fixture.h"
-#include "pm/controls/dialog_layout.h"
-#include "pm/hosts/headless/headless.h"
-#include "pm/module_resources.h"
-#include "pm/os2.h"
-#include "pm/text/text.h"
+#include "module_resources.h"
+#include "os2.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

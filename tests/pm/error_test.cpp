@@ -1,7 +1,7 @@
 // The thread's error state, the window queries that controls and tests use,
 // and the reason of a failed connection.
-#include "pm/hosts/headless/headless.h"
-#include "pm/os2.h"
+#include "headless.h"
+#include "os2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A machine without the DejaVu families still gets text, from the generic
 // fonts, and is told so once. Its own program: fontconfig reads its
 // configuration once per process.
-#include "pm/text/text.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

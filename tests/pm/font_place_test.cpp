@@ -2,7 +2,7 @@
 // whatever a user's own fontconfig settings say; fontconfig decides only for a
 // configuration the user names. Its own program: fontconfig reads its
 // configuration once per process.
-#include "pm/text/text.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

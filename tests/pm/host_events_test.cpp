@@ -1,7 +1,9 @@
 // Host events that the SDL host sends and the layer must honour: AltGr types
-// without Alt, and losing the keyboard to another program closes a menu.
+// without Alt, and losing the keyboard to another program closes a menu and
+// tells no other window.
+#include "classes.h"
 #include "layer_fixture.h"
-#include "pm/module_resources.h"
+#include "module_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,37 @@ TEST_F(HostEvents, LosingTheKeyboardClosesAnOpenPullDownAndGivesTheFocusBack) {
     HeadlessFocusLost(500);
     RunUntil(600);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+// The core knows the menu by its class style alone: a window of any class
+// with PmCsYieldsFocus loses the focus and gets it back, and a window of a
+// class without it hears nothing.
+TEST_F(HostEvents, LosingTheKeyboardGoesOnlyToAFocusWindowOfAYieldingClass) {
+    ASSERT_TRUE(WinRegisterClass(hab, "Yielding", LoggedProc, PmCsYieldsFocus, 0));
+    struct Case {
+        PCSZ className;
+        std::vector<USHORT> focusChanges; // the mp2 of each WM_SETFOCUS it gets
+    };
+    const Case cases[] = {{"Yielding", {FALSE, TRUE}}, {"Logged", {}}};
+    uint32_t at = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const HWND child = WinCreateWindow(client, c.className, "", WS_VISIBLE, 0, 0, 20, 20,
+                                           client, HWND_TOP, 7, nullptr, nullptr);
+        WinSetFocus(HWND_DESKTOP, child);
+        messageLog.clear();
+        HeadlessFocusLost(at);
+        RunUntil(at += 100);
+        std::vector<USHORT> focusChanges;
+        for (const LoggedMessage& m : messageLog) {
+            if (m.hwnd == child && m.msg == WM_SETFOCUS) {
+                focusChanges.push_back(SHORT1FROMMP(m.mp2));
+            }
+        }
+        EXPECT_EQ(focusChanges, c.focusChanges);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), child);
+        WinDestroyWindow(child);
+    }
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // that records the messages it gets.
 #pragma once
 
-#include "pm/hosts/headless/headless.h"
-#include "pm/os2.h"
+#include "headless.h"
+#include "os2.h"
 
 #include <gtest/gtest.h>
 

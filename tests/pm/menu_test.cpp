@@ -1,11 +1,11 @@
 // Menus: the tree built from a template, attributes through submenus, keyboard
 // navigation, and the WC_MENU windows on the headless host.
+#include "headless.h"
 #include "layer_fixture.h"
-#include "pm/controls/menu_look.h"
-#include "pm/controls/menu_model.h"
-#include "pm/hosts/headless/headless.h"
-#include "pm/hosts/headless/png_file.h"
-#include "resources/module_table.h"
+#include "menu_look.h"
+#include "menu_model.h"
+#include "module_table.h"
+#include "png_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Modal loops and the keyboard: input that arrives in a burst while dialogs
 // and menus take the keyboard, and windows and connections that go away
 // under a running modal loop.
+#include "headless.h"
 #include "layer_fixture.h"
-#include "pm/hosts/headless/headless.h"
-#include "pm/module_resources.h"
-#include "pm/os2.h"
+#include "module_resources.h"
+#include "os2.h"
 
 #include <gtest/gtest.h>
 

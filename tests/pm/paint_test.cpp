@@ -2,7 +2,7 @@
 // pixels change.
 #include "layer_fixture.h"
 
-#include "pm/module_resources.h"
+#include "module_resources.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "pm/core/slot_table.h"
+#include "slot_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pm/text/text_layout.h"
+#include "text_layout.h"
 
 #include <gtest/gtest.h>
 

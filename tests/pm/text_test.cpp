@@ -1,4 +1,4 @@
-#include "pm/text/text.h"
+#include "text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

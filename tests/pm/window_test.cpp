@@ -3,7 +3,7 @@
 // coordinates, drawing calls and beeps.
 #include "layer_fixture.h"
 
-#include "pm/module_resources.h"
+#include "module_resources.h"
 
 #include <algorithm>
 #include <cstring>

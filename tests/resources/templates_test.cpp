@@ -1,7 +1,7 @@
 // The menu and the dialog templates, read back from the module table.
-#include "pm/module_resources.h"
-#include "pm/text/text.h"
-#include "resources/module_table.h"
+#include "module_resources.h"
+#include "module_table.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

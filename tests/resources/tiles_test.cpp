@@ -1,6 +1,6 @@
 // The tile bitmaps and the icon, read back from the module table.
-#include "pm/module_resources.h"
-#include "resources/module_table.h"
+#include "module_resources.h"
+#include "module_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A copy of the game killed at any moment inside its saves never leaves a
 // profile that cannot be read, never loses a score whose save had succeeded,
 // and leaves at most its own one temporary file, which the next start removes.
-#include "pm/os2.h"
-#include "pm/profile/profile_file.h"
-#include "settings/options.h"
+#include "options.h"
+#include "os2.h"
+#include "profile_file.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

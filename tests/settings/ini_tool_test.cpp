@@ -1,6 +1,6 @@
 // trilith-ini: the listing of a profile written by the program, and its errors.
-#include "pm/os2.h"
-#include "settings/options.h"
+#include "options.h"
+#include "os2.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

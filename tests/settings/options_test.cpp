@@ -1,7 +1,7 @@
 // The options record: reset, load, save and the high-score tables.
-#include "settings/options.h"
+#include "options.h"
 
-#include "pm/os2.h"
+#include "os2.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Profile files: the layout on disk, other values kept, damaged files set
 // aside, unwritable places, full disks, modes.
-#include "pm/os2.h"
-#include "pm/profile/profile_file.h"
-#include "pm/profile/profile_format.h"
-#include "settings/options.h"
+#include "options.h"
+#include "os2.h"
+#include "profile_file.h"
+#include "profile_format.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

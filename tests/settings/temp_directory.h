@@ -2,7 +2,7 @@
 // from the program-start state of the options record.
 #pragma once
 
-#include "settings/options.h"
+#include "options.h"
 
 #include <gtest/gtest.h>
 

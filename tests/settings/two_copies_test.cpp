@@ -1,8 +1,8 @@
 // Two copies of the game over one profile, each ending games and toggling
 // sound in whatever order the machine runs them: every name is kept, and the
 // setting stored is the one set last, whoever stored something after it.
-#include "pm/os2.h"
-#include "settings/options.h"
+#include "options.h"
+#include "os2.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The baked text's choice of font: the program's fonts are baked, anything
 // else is given the system font, as a full font table would.
-#include "pm/text/text.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // Built twice, over FreeType and over the baked glyph tables: the two
 // outputs must be equal. The FreeType build also lists the program's fonts
 // (--names): the system font and those of the dialog templates.
-#include "pm/text/text.h"
+#include "text.h"
 
 #ifdef TEXT_DUMP_NAMES
-#include "pm/module_resources.h"
-#include "resources/module_table.h"
+#include "module_resources.h"
+#include "module_table.h"
 #endif
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "pm/hosts/web/web_keys.h"
+#include "web_keys.h"
 
 #include <gtest/gtest.h>
 

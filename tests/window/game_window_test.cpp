@@ -1,6 +1,6 @@
 // The real trilith program under a private Xvfb, started in an empty folder
 // as a new player would, driven with xdotool and looked at through the X server.
-#include "tests/window/x_session.h"
+#include "x_session.h"
 
 #include <gtest/gtest.h>
 

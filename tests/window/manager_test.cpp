@@ -1,7 +1,7 @@
 // The trilith program under the window managers that players use, each on a
 // private Xvfb: where the frame goes, the menus and dialogs over the window
 // where it is after a drag, the controls the manager offers, and a clean end.
-#include "tests/window/x_session.h"
+#include "x_session.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // button rather than against themselves: which physical key each scancode
 // is, the keypad without NumLock, the controller's buttons, and the whole
 // factor by which a dense screen is scaled.
-#include "pm/hosts/sdl/sdl_host.h"
+#include "sdl_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/window/sway_session.h"
+#include "sway_session.h"
 
 #include <png.h>
 #include <pwd.h>

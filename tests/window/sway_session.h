@@ -4,7 +4,7 @@
 // keys from wtype, window control from swaymsg.
 #pragma once
 
-#include "tests/window/x_session.h"
+#include "x_session.h"
 
 #include <string>
 #include <vector>

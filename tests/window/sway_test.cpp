@@ -1,7 +1,7 @@
 // The trilith program on Wayland: under a private sway with its headless
 // back-end, looked at with grim, typed at with wtype, closed with swaymsg;
 // and the host's choice between Wayland and X11.
-#include "tests/window/sway_session.h"
+#include "sway_session.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 constexpr int StartMs = 10000;
 constexpr uint32_t PaleGrey = 0xCCCCCC;
 // What the window shows where the compositor gives it more room than the frame.
-constexpr uint32_t DesktopColour = 0x808080;
+constexpr uint32_t SurroundColour = 0x808080;
 // The Easy frame: a 160 x 420 client under a 20-pixel menu bar, in a 1-pixel border.
 constexpr int Border = 1, FrameWidth = 162, FrameHeight = 442;
 constexpr int Columns = 8, Rows = 20;
@@ -221,7 +221,7 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
         for (int y = 0; y < window.height; y += 3) {
             for (int x = 0; x < window.width; x += 3) {
                 if (x >= FrameWidth || y >= FrameHeight) {
-                    wrong += At(window, x, y) != DesktopColour;
+                    wrong += At(window, x, y) != SurroundColour;
                 }
             }
         }

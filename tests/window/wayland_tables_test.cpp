@@ -2,7 +2,7 @@
 // keyboard data (xkeyboard-config through xkbcommon) rather than against
 // themselves: the key on each key code, the keypad without NumLock, and the
 // same keys found by their symbols, as a virtual keyboard sends them.
-#include "pm/hosts/wayland/wayland_host.h"
+#include "wayland_host.h"
 
 #include <gtest/gtest.h>
 

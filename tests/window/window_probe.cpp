@@ -7,9 +7,9 @@
 //   --gamepad-early the same, with the controller plugged in before start
 // With WINDOW_PROBE_EXEC_NS set to the exec time (CLOCK_REALTIME, ns), the
 // first paint reports the time from exec to the first frame on screen.
-#include "pm/hosts/sdl/sdl.h"
-#include "pm/module_resources.h"
-#include "pm/os2.h"
+#include "module_resources.h"
+#include "os2.h"
+#include "sdl.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // The SDL host in real windows: the probe program under a private Xvfb,
 // driven with xdotool, looked at through the X server.
-#include "tests/window/x_session.h"
+#include "x_session.h"
 
 #include <gtest/gtest.h>
 

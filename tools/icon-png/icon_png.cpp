@@ -3,9 +3,9 @@
 // becomes a square of equal pixels, so the picture stays crisp at any size.
 //
 //   icon-png 64 trilith.png
-#include "pm/hosts/headless/png_file.h"
-#include "pm/module_resources.h"
-#include "resources/module_table.h"
+#include "module_resources.h"
+#include "module_table.h"
+#include "png_file.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,10 +6,10 @@
 // so every run makes the same pictures.
 //
 //   readme-pictures docs
-#include "engine/front_end_services.h"
-#include "game/front_end.h"
-#include "pm/hosts/headless/headless.h"
-#include "resources/ids.h"
+#include "front_end.h"
+#include "front_end_services.h"
+#include "headless.h"
+#include "ids.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // the icon at both sizes.
 //
 //   tile-sheet docs/tiles.png
-#include "pm/hosts/headless/png_file.h"
-#include "resources/data.h"
+#include "data.h"
+#include "png_file.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,9 +1,9 @@
 // trilith-ini FILE: prints a profile's applications, keys and value lengths,
 // and the decoded options record of "Trilith"/"Options". Reads only; a damaged
 // file is reported, never set aside.
-#include "pm/profile/profile_file.h"
-#include "pm/profile/profile_format.h"
-#include "settings/options.h"
+#include "options.h"
+#include "profile_file.h"
+#include "profile_format.h"
 
 #include <unistd.h>
 

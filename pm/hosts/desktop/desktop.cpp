@@ -2,9 +2,9 @@
 // set and SDL_VIDEODRIVER unset takes Wayland; SDL_VIDEODRIVER set by the
 // user is SDL's to follow; a Wayland that cannot start falls back to X11 and
 // says so once. Every call then goes to the one chosen.
-#include "pm/hosts/desktop/desktop.h"
-#include "pm/hosts/sdl/sdl.h"
-#include "pm/hosts/wayland/wayland.h"
+#include "desktop.h"
+#include "sdl.h"
+#include "wayland.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,6 @@
 // with SDL's own.
 #pragma once
 
-#include "pm/hosts/host.h"
+#include "host.h"
 
 extern const PmHostTable PmDesktopHost;

@@ -1,7 +1,7 @@
 // The headless host: windows are memory surfaces, time is a virtual clock and
 // input comes from a script.
-#include "pm/hosts/headless/headless.h"
-#include "pm/hosts/headless/png_file.h"
+#include "headless.h"
+#include "png_file.h"
 
 #include <algorithm>
 #include <cstdio>

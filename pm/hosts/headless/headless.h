@@ -8,8 +8,8 @@
 // wait callback adds nothing) aborts with a message instead of hanging.
 #pragma once
 
-#include "pm/hosts/host.h"
-#include "pm/os2.h"
+#include "host.h"
+#include "os2.h"
 
 #include <cstdint>
 #include <functional>

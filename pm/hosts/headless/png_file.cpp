@@ -1,4 +1,4 @@
-#include "pm/hosts/headless/png_file.h"
+#include "png_file.h"
 
 #include <png.h>
 

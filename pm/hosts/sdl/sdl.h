@@ -1,7 +1,7 @@
 // The SDL host: real windows on X11 and Wayland, keyboard, gamepad, sound.
 #pragma once
 
-#include "pm/hosts/host.h"
+#include "host.h"
 
 extern const PmHostTable PmSdlHost;
 

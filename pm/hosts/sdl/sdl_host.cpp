@@ -2,8 +2,8 @@
 // a buffer of our own in the layer's pixels and put on the window surface
 // rectangle by rectangle, scaled by a whole factor on dense screens; input,
 // time and the wait come from SDL's event queue.
-#include "pm/hosts/sdl/sdl_host.h"
-#include "pm/hosts/sdl/sdl.h"
+#include "sdl_host.h"
+#include "sdl.h"
 
 #include <poll.h>
 
@@ -39,8 +39,6 @@ struct Window {
 constexpr int MinimumWidth = 640;
 constexpr int MinimumHeight = 480;
 constexpr int BaseDpi = 96;
-// With a controller open SDL has to read it: the wait then wakes this often.
-constexpr uint32_t GamepadSliceMs = 10;
 // A focus change between two of our windows comes as a loss and a gain,
 // which SDL may deliver apart: look again after this long.
 constexpr uint32_t FocusSettleMs = 30;
@@ -722,16 +720,6 @@ bool TimedWork(uint32_t now, PmHostEvent* out) {
     return false;
 }
 
-uint32_t Earliest(uint32_t a, uint32_t b, uint32_t now) {
-    if (a == UINT32_MAX) {
-        return b;
-    }
-    if (b == UINT32_MAX) {
-        return a;
-    }
-    return (int32_t)(a - now) < (int32_t)(b - now) ? a : b;
-}
-
 // The next event for the layer, if one is there. pump: let SDL read the
 // window system and the controllers first.
 int NextEvent(bool pump, PmHostEvent* event) {
@@ -777,16 +765,12 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
         if (deadline != UINT32_MAX && (int32_t)(deadline - now) <= 0) {
             return 0;
         }
-        uint32_t wake = Earliest(deadline, SdlGamepadRepeatDue(), now);
-        wake = Earliest(wake, focusCheckAt, now);
+        uint32_t wake = SdlDevicesWake(deadline, now);
+        wake = SdlEarliest(wake, focusCheckAt, now);
         if (readAgainAt != UINT32_MAX && (int32_t)(now - readAgainAt) >= 0) {
             readAgainAt = UINT32_MAX; // this round has read
         }
-        wake = Earliest(wake, readAgainAt, now);
-        wake = Earliest(wake, SdlToneCheckDue(), now);
-        if (SdlGamepadOpen()) {
-            wake = Earliest(wake, now + GamepadSliceMs, now);
-        }
+        wake = SdlEarliest(wake, readAgainAt, now);
         const int timeout = wake == UINT32_MAX ? -1 : std::max((int32_t)(wake - now), 0);
         if (const int fd = SdlX11Fd(); fd >= 0) {
             // On X11 we sleep on SDL's connection ourselves: SDL's own wait

@@ -1,8 +1,8 @@
 // What the parts of the SDL host share. Private to this folder.
 #pragma once
 
-#include "pm/hosts/host.h"
-#include "pm/hosts/sdl/sdl_devices.h"
+#include "host.h"
+#include "sdl_devices.h"
 
 #include <SDL.h>
 

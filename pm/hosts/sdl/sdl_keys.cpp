@@ -1,5 +1,5 @@
 // SDL scancodes to the layer's physical keys.
-#include "pm/hosts/sdl/sdl_host.h"
+#include "sdl_host.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // cost. We attach shared-memory buffers of our own to SDL's wl_surface
 // instead, at the output's whole scale, on a private event queue so that
 // SDL's dispatching and ours stay apart.
-#include "pm/hosts/sdl/sdl_host.h"
-#include "pm/hosts/wayland/wayland_buffers.h"
+#include "sdl_host.h"
+#include "wayland_buffers.h"
 
 #include <SDL_syswm.h>
 #include <wayland-client.h>

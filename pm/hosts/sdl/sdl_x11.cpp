@@ -3,7 +3,7 @@
 // outputs report no size), whether right Alt is AltGr (SDL reports it as
 // right Alt either way), the window manager's frame, the controls it offers,
 // focus that waits for the map, and X errors that must not end the program.
-#include "pm/hosts/sdl/sdl_host.h"
+#include "sdl_host.h"
 
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>

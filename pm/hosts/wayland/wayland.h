@@ -4,7 +4,7 @@
 // controllers through SDL.
 #pragma once
 
-#include "pm/hosts/host.h"
+#include "host.h"
 
 extern const PmHostTable PmWaylandHost;
 

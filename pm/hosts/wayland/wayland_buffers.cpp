@@ -1,4 +1,4 @@
-#include "pm/hosts/wayland/wayland_buffers.h"
+#include "wayland_buffers.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -160,7 +160,7 @@ bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uin
         }
     }
     if (b.whole || whole) {
-        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale, PmWaylandDesktopColour);
+        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale, PmWaylandSurroundColour);
         Draw(p, b, pixels, width, height, PixelRect{0, 0, width, height});
         whole = true;
     } else {

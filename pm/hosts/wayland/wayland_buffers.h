@@ -1,11 +1,11 @@
 // Pictures in shared-memory buffers of our own on a wl_surface: the frame's
 // pixels at the output's whole scale, each pixel a scale x scale block, in an
 // area that the compositor may have made larger than the frame, where the
-// rest shows the desktop's colour. Used by both ways the program makes
+// rest shows the colour round the frame. Used by both ways the program makes
 // Wayland windows.
 #pragma once
 
-#include "pm/core/surface.h"
+#include "surface.h"
 
 #include <wayland-client.h>
 
@@ -34,8 +34,8 @@ struct PmWaylandPicture {
     std::vector<std::unique_ptr<PmWaylandBuffer>> buffers;
 };
 
-// What the frame's colour is outside the frame.
-constexpr uint32_t PmWaylandDesktopColour = 0x808080;
+// The colour round the frame, where the window is larger than it.
+constexpr uint32_t PmWaylandSurroundColour = 0x808080;
 
 // Puts these rectangles of the frame's pixels (width x height, 0x00RRGGBB)
 // on the picture's surface, in an area of areaWidth x areaHeight surface

@@ -3,10 +3,10 @@
 // pull-down, as an xdg-shell pop-up of its owner at its place over it.
 // Frames are drawn in shared-memory buffers at the output's whole scale. The wait
 // sleeps on the connection until input or the deadline.
-#include "pm/hosts/wayland/wayland_host.h"
-#include "pm/hosts/sdl/sdl_devices.h"
-#include "pm/hosts/wayland/wayland.h"
-#include "pm/hosts/wayland/wayland_buffers.h"
+#include "wayland_host.h"
+#include "sdl_devices.h"
+#include "wayland.h"
+#include "wayland_buffers.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -30,8 +30,6 @@ constexpr const char* AppId = "trilith";
 // The layer's smallest screen.
 constexpr int MinimumWidth = 640;
 constexpr int MinimumHeight = 480;
-// With a controller open SDL has to read it: the wait then wakes this often.
-constexpr uint32_t GamepadSliceMs = 10;
 
 struct Output {
     uint32_t name;
@@ -720,16 +718,6 @@ void TimedWork() {
     }
 }
 
-uint32_t Earliest(uint32_t a, uint32_t b, uint32_t now) {
-    if (a == UINT32_MAX) {
-        return b;
-    }
-    if (b == UINT32_MAX) {
-        return a;
-    }
-    return (int32_t)(a - now) < (int32_t)(b - now) ? a : b;
-}
-
 void StartGamepads() {
     if (gamepadsWaiting && presentedOnce) {
         gamepadsWaiting = false;
@@ -760,12 +748,7 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
         if (deadline != UINT32_MAX && (int32_t)(deadline - now) <= 0) {
             return 0;
         }
-        uint32_t wake = Earliest(deadline, SdlGamepadRepeatDue(), now);
-        wake = Earliest(wake, PmWaylandInputDue(), now);
-        wake = Earliest(wake, SdlToneCheckDue(), now);
-        if (SdlGamepadOpen()) {
-            wake = Earliest(wake, now + GamepadSliceMs, now);
-        }
+        const uint32_t wake = SdlEarliest(SdlDevicesWake(deadline, now), PmWaylandInputDue(), now);
         Read(wake == UINT32_MAX ? -1 : std::max((int32_t)(wake - now), 0));
     }
 }

@@ -1,7 +1,7 @@
 // What the parts of the Wayland host share. Private to this folder.
 #pragma once
 
-#include "pm/hosts/host.h"
+#include "host.h"
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>

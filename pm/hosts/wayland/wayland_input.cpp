@@ -1,7 +1,7 @@
 // The seat: the keyboard through xkbcommon (its layout, dead keys and
 // compose sequences, repeat as the compositor asks), the pointer with its
 // cursor, and the clipboard's text.
-#include "pm/hosts/wayland/wayland_host.h"
+#include "wayland_host.h"
 
 #include <fcntl.h>
 #include <linux/input-event-codes.h>

@@ -1,7 +1,7 @@
 // Wayland's key codes (the kernel's evdev codes) and, for keyboards that
 // number their keys freely (a virtual one such as a typing tool's), key
 // symbols, to the layer's physical keys.
-#include "pm/hosts/wayland/wayland_host.h"
+#include "wayland_host.h"
 
 #include <linux/input-event-codes.h>
 

@@ -7,10 +7,10 @@
 // wait suspends the program (Asyncify) until an input event or the deadline,
 // and so does a tone for its duration. The page's event handlers only queue
 // events and wake the wait; they never run program code.
-#include "pm/hosts/web/web.h"
-#include "pm/hosts/host.h"
-#include "pm/hosts/web/web_keys.h"
-#include "pm/os2.h"
+#include "web.h"
+#include "host.h"
+#include "os2.h"
+#include "web_keys.h"
 
 #include <emscripten.h>
 

@@ -1,6 +1,6 @@
 // The web host: the program in a browser page.
 #pragma once
 
-#include "pm/hosts/host.h"
+#include "host.h"
 
 extern const PmHostTable PmWebHost;

@@ -3,9 +3,9 @@
 // recolours and a click places; every input shows in the title. Enter
 // sounds a tone, S saves a counter in Probe.INI (loaded at start), T shows
 // the ticks of a 50 ms timer, the About item runs the About dialog, Exit ends.
-#include "pm/hosts/web/web.h"
-#include "pm/os2.h"
-#include "resources/module_table.h"
+#include "module_table.h"
+#include "os2.h"
+#include "web.h"
 
 #include <cstdio>
 

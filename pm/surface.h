@@ -1,6 +1,7 @@
-// Pixel buffers shared inside the layer: 32-bit 0x00RRGGBB pixels, top row
-// first in memory. Presentation Manager coordinates (y up) are turned into
-// these by the painting code; text and drawing helpers work on these.
+// Pixel buffers, shared by the window core, text and the hosts: 32-bit
+// 0x00RRGGBB pixels, top row first in memory. Presentation Manager
+// coordinates (y up) are turned into these by the painting code; text and
+// drawing helpers work on these, and the hosts present them.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Repaint costs of the main window's client on the headless host: a 160 x 420
 // client (an 8 x 20 well and its status row) drawn from 20 x 20 tiles, the
 // way the game paints it.
-#include "pm/hosts/headless/headless.h"
-#include "pm/module_resources.h"
-#include "pm/os2.h"
+#include "headless.h"
+#include "module_resources.h"
+#include "os2.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // Wayland host, which keeps SDL for these alone.
 #pragma once
 
-#include "pm/hosts/host.h"
+#include "host.h"
 
 #include <SDL.h>
 
@@ -27,3 +27,9 @@ void SdlTone(uint32_t frequency, uint32_t milliseconds);
 uint32_t SdlToneCheckDue();
 void SdlToneIdle(); // pauses a device whose queue has run dry
 void SdlToneStop();
+
+// Waiting (sdl_wake.cpp), for both hosts' waits with a deadline.
+// The earlier of two due times seen from now; UINT32_MAX is never.
+uint32_t SdlEarliest(uint32_t a, uint32_t b, uint32_t now);
+// The earlier of wake and the next time the controllers or the sound need a look.
+uint32_t SdlDevicesWake(uint32_t wake, uint32_t now);

@@ -4,7 +4,7 @@
 // high word of mp2.
 #pragma once
 
-#include "pm/os2.h"
+#include "os2.h"
 
 constexpr USHORT PmPointerTouch = 0x8000;
 

@@ -2,7 +2,7 @@
 // on the first tone and pauses again once its queue has run dry; the call
 // itself keeps time on the clock, so a sequence keeps its pace whatever the
 // device's latency. Without a device the time passes in silence.
-#include "pm/hosts/sdl/sdl_devices.h"
+#include "sdl_devices.h"
 
 #include <chrono>
 #include <cstdio>

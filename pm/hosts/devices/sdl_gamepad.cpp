@@ -1,7 +1,7 @@
 // Game controllers, plugged in before or after start: the D-pad and a few
 // buttons act as the keys that play the game and answer dialogs. A held
 // D-pad direction repeats as a held key does.
-#include "pm/hosts/sdl/sdl_devices.h"
+#include "sdl_devices.h"
 
 #include <vector>
 
