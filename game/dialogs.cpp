@@ -39,6 +39,20 @@ void FillTable(HWND dialog) {
     }
 }
 
+// A box over the main window, with the text of its red line. A running game
+// waits while it is open, so that reading it costs the player nothing.
+void ShowBox(ULONG dialogId, const char* text) {
+    const bool running = !gameState.gameOver && !gameState.paused;
+    if (running) {
+        TogglePause();
+    }
+    WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NoticeDlgProc, NULLHANDLE, dialogId,
+              const_cast<char*>(text));
+    if (running) {
+        TogglePause();
+    }
+}
+
 } // namespace
 
 void SayIfNotSaved(int saved) {
@@ -57,22 +71,19 @@ void SayIfNotSaved(int saved) {
     if (!*text) {
         std::snprintf(text, sizeof text, "unknown reason");
     }
-    WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NoticeDlgProc, NULLHANDLE, IDD_NOT_SAVED,
-              text);
+    ShowBox(IDD_NOT_SAVED, text);
 }
 
 void SayIfNotRead(const char* reason) {
     if (*reason) {
-        WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NoticeDlgProc, NULLHANDLE, IDD_NOT_READ,
-                  const_cast<char*>(reason));
+        ShowBox(IDD_NOT_READ, reason);
     }
 }
 
 void SayIfSetAside() {
     char keptAs[NotSavedTextSize];
     if (PmQueryProfileSetAside(keptAs, sizeof keptAs)) {
-        WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NoticeDlgProc, NULLHANDLE, IDD_SET_ASIDE,
-                  keptAs);
+        ShowBox(IDD_SET_ASIDE, keptAs);
     }
 }
 

@@ -65,7 +65,8 @@ static_assert(PlayerNameSize >= NameReadSize);
 extern char PlayerName[PlayerNameSize];
 
 // The result of a save: on 0 a message box says that the scores could not be
-// saved and why, once until a save succeeds again.
+// saved and why, once until a save succeeds again. A running game waits
+// while any of these boxes is open.
 void SayIfNotSaved(int saved);
 // 1 while saves fail and the box has been shown.
 extern int notSavedShown;

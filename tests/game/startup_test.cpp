@@ -213,7 +213,9 @@ void ExpectNotReadBoxOverTheGame(const std::string& reason, int& count) {
     EXPECT_EQ(ItemText(box, IDC_NOTICE_TEXT), reason);
     EXPECT_EQ(WinQueryWindow(box, QW_OWNER), frontEndHandles.hwndFrame);
     EXPECT_TRUE(WinIsWindowVisible(frontEndHandles.hwndFrame));
+    // The game that the player sees waits behind it.
     EXPECT_EQ(gameState.piecesSpawned, 1);
+    EXPECT_EQ(gameState.paused, 1);
     EXPECT_EQ(ShownStatusRow(), ExpectedStatusRow());
 }
 
@@ -251,6 +253,7 @@ TEST_F(StartUp, ALockHeldAtStartIsSaidOverTheWindowAndLeavesWhatIsStored) {
         Press(PmKeyReturn);
     });
     When(BackAtTheGame, [&] {
+        EXPECT_EQ(gameState.paused, 0);
         EXPECT_EQ(FileBytes("Trilith.INI"), before);
         Command(IDM_SOUND);
     });
