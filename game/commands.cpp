@@ -61,6 +61,9 @@ MRESULT OnCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case IDM_SOUND:
             ToggleSound(1);
             break;
+        case IDM_SYMBOLS:
+            ToggleSymbols(1);
+            break;
         case IDM_EASY:
         case IDM_NORMAL:
         case IDM_HARD:

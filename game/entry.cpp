@@ -13,6 +13,7 @@
 
 FrontEndHandles frontEndHandles = {NULLHANDLE, NULLHANDLE, NULLHANDLE, NULLHANDLE};
 TileSet tileSet;
+SymbolTileSet symbolTileSet;
 
 namespace {
 
@@ -73,6 +74,9 @@ int TrilithMain() {
         LastFailureReason(frontEndHandles.hab, unread, sizeof unread);
     }
     profileUnread = *unread != '\0';
+    if (!profileUnread) {
+        LoadSymbols(frontEndHandles.hab); // off where the profile cannot be read
+    }
 
     HMQ hmq = WinCreateMsgQueue(frontEndHandles.hab, 0);
     WinRegisterClass(frontEndHandles.hab, "Trilith", MainWindowProc, CS_SIZEREDRAW, 0);
@@ -83,6 +87,7 @@ int TrilithMain() {
     frontEndHandles.hwndMenu = WinWindowFromID(frontEndHandles.hwndFrame, FID_MENU);
 
     ToggleSound(0);
+    ToggleSymbols(0);
     SelectDifficulty(0);
     SayIfNotRead(unread);
     SayIfSetAside();
@@ -102,6 +107,7 @@ int TrilithMain() {
 void ResetFrontEndForTest() {
     frontEndHandles = FrontEndHandles{NULLHANDLE, NULLHANDLE, NULLHANDLE, NULLHANDLE};
     std::memset(tileSet, 0, sizeof tileSet);
+    std::memset(symbolTileSet, 0, sizeof symbolTileSet);
     std::memset(PlayerName, 0, sizeof PlayerName);
     notSavedShown = 0;
     profileUnread = 0;

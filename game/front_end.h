@@ -21,6 +21,10 @@ extern FrontEndHandles frontEndHandles;
 constexpr int TileCount = TILE_COUNT;
 typedef HBITMAP TileSet[TileCount];
 extern TileSet tileSet;
+// The jewels with their symbols, kind k in element k, loaded and deleted with
+// the tile set.
+typedef HBITMAP SymbolTileSet[SYMBOL_TILE_COUNT];
+extern SymbolTileSet symbolTileSet;
 
 constexpr int CellSize = 20;
 
@@ -32,6 +36,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // 0 shows the stored sound setting on the menu, anything else flips it; saves.
 int ToggleSound(int toggle);
+// 0 shows the stored symbols setting on the menu; anything else flips it,
+// saves it and repaints the well.
+int ToggleSymbols(int toggle);
 // 0 applies the stored difficulty; 116, 117, 118 choose Easy, Normal, Hard.
 int SelectDifficulty(int commandId);
 // 1 when the profile could not be read at start: the settings in use are then

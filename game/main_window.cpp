@@ -29,6 +29,10 @@ MRESULT OnCreate(HWND hwnd) {
     for (int k = 0; k < TileCount; ++k) {
         tileSet[k] = GpiLoadBitmap(hps, NULLHANDLE, TILE_FIRST + k, TILE_SIZE, TILE_SIZE);
     }
+    for (int k = 0; k < SYMBOL_TILE_COUNT; ++k) {
+        symbolTileSet[k] =
+            GpiLoadBitmap(hps, NULLHANDLE, SYMBOL_TILE_FIRST + k, TILE_SIZE, TILE_SIZE);
+    }
     WinReleasePS(hps);
     return MRFROMLONG(0);
 }
@@ -37,6 +41,9 @@ MRESULT OnDestroy(HWND hwnd) {
     WinStopTimer(frontEndHandles.hab, hwnd, TimerId);
     for (int k = 0; k < TileCount; ++k) {
         GpiDeleteBitmap(tileSet[k]);
+    }
+    for (int k = 0; k < SYMBOL_TILE_COUNT; ++k) {
+        GpiDeleteBitmap(symbolTileSet[k]);
     }
     return MRFROMLONG(0);
 }
@@ -82,6 +89,18 @@ int ToggleSound(int toggle) {
         SayIfNotSaved(SaveSound(frontEndHandles.hab));
     } else if (!profileUnread) {
         SaveOptions(frontEndHandles.hab); // at start, which chooses nothing
+    }
+    return 0;
+}
+
+int ToggleSymbols(int toggle) {
+    if (toggle != 0) {
+        symbols = symbols != 0 ? 0 : 1;
+    }
+    SetCheck(IDM_SYMBOLS, symbols != 0);
+    if (toggle != 0) {
+        InvalidateAll();
+        SayIfNotSaved(SaveSymbols(frontEndHandles.hab));
     }
     return 0;
 }

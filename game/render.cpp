@@ -9,7 +9,12 @@
 
 namespace {
 
+// While the player has asked for symbols, each jewel carries its own.
 HBITMAP Tile(int tileId) {
+    const int kind = tileId - TILE_JEWEL_BLUE;
+    if (symbols != 0 && kind >= 0 && kind < SYMBOL_TILE_COUNT) {
+        return symbolTileSet[kind];
+    }
     return tileSet[tileId - TILE_FIRST];
 }
 

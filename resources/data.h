@@ -15,5 +15,7 @@ extern const DialogTemplate SetAsideDialog;
 
 // Element i is the tile whose TileId is TILE_FIRST + i.
 extern const BitmapResource TileBitmaps[TILE_COUNT];
+// Element k is the jewel of kind k with its symbol, SYMBOL_TILE_FIRST + k.
+extern const BitmapResource SymbolTileBitmaps[SYMBOL_TILE_COUNT];
 
 extern const BitmapResource ProgramIcon;

@@ -11,6 +11,7 @@
 #define IDM_PAUSE 112
 #define IDM_HIGHSCORES 114
 #define IDM_SOUND 115
+#define IDM_SYMBOLS 130 // the symbols on the jewels
 #define IDM_EASY 116
 #define IDM_NORMAL 117
 #define IDM_HARD 118
@@ -92,6 +93,12 @@ typedef int TileId;
 #define TILE_FACE_WINK 78
 #define TILE_FACE_HAPPY 79
 #define TILE_FACE_SAD 80
+
+// The jewels with their symbols, drawn instead of tiles 50 to 55 while the
+// player has asked for symbols: jewel kind k (CellValue k + 1) is
+// SYMBOL_TILE_FIRST + k.
+#define SYMBOL_TILE_FIRST 90
+#define SYMBOL_TILE_COUNT 6
 
 #define TILE_SIZE 20 // pixels each way
 #define ICON_SIZE 32

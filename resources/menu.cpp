@@ -24,6 +24,7 @@ const MenuItemTemplate GameItems[] = {
     {IDM_PAUSE, MIS_TEXT, 0, "~Pause\tEnter", nullptr},
     SEPARATOR,
     {IDM_SOUND, MIS_TEXT, 0, "~Sound", nullptr},
+    {IDM_SYMBOLS, MIS_TEXT, 0, "S~ymbols", nullptr},
     SEPARATOR,
     {IDM_EASY, MIS_TEXT, 0, "~Easy", nullptr},
     {IDM_NORMAL, MIS_TEXT, 0, "~Normal", nullptr},

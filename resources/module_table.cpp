@@ -7,6 +7,7 @@ namespace {
 
 // clang-format off
 #define TILE(i) {RT_BITMAP, TILE_FIRST + i, &TileBitmaps[i]}
+#define SYMBOL_TILE(k) {RT_BITMAP, SYMBOL_TILE_FIRST + k, &SymbolTileBitmaps[k]}
 const ResourceEntry ModuleTable[] = {
     {RT_MENU, ID_MAINWND, &MainMenu},
     {RT_POINTER, ID_MAINWND, &ProgramIcon},
@@ -20,9 +21,12 @@ const ResourceEntry ModuleTable[] = {
     TILE(8),  TILE(9),  TILE(10), TILE(11), TILE(12), TILE(13), TILE(14), TILE(15),
     TILE(16), TILE(17), TILE(18), TILE(19), TILE(20), TILE(21), TILE(22), TILE(23),
     TILE(24), TILE(25), TILE(26), TILE(27), TILE(28), TILE(29), TILE(30),
+    SYMBOL_TILE(0), SYMBOL_TILE(1), SYMBOL_TILE(2), SYMBOL_TILE(3), SYMBOL_TILE(4),
+    SYMBOL_TILE(5),
 };
 // clang-format on
 #undef TILE
+#undef SYMBOL_TILE
 
 } // namespace
 

@@ -1,9 +1,11 @@
 // Tile bitmaps 50 to 80: 20 by 20 pixels in a shared frame, the jewels, the
-// red letters, the blue digits and the four status faces.
+// red letters, the blue digits and the four status faces; and 90 to 95, the
+// jewels with their symbols.
 #include "resources/data.h"
 #include "resources/faces.h"
 #include "resources/pixel_art.h"
 #include "resources/stencils.h"
+#include "resources/symbols.h"
 
 namespace {
 
@@ -77,6 +79,38 @@ constexpr TilePixels Face(const FacePicture& picture) {
     return tile;
 }
 
+// The symbol's box lies in the middle of the tile, with room round it for
+// its white edge and for a ring of the jewel's colour inside the frame.
+constexpr int SymbolLeft = (Size - SymbolSize) / 2;
+static_assert(SymbolLeft >= 3);
+
+constexpr bool SymbolInk(const Symbol& symbol, int x, int y) {
+    return x >= 0 && y >= 0 && x < SymbolSize && y < SymbolSize && symbol[y][x] == '#';
+}
+
+// Black where the shape is, white on every pixel that touches it, even at a
+// corner, and the jewel's colour elsewhere.
+constexpr TilePixels SymbolJewel(uint32_t colour, const Symbol& symbol) {
+    TilePixels tile = Jewel(colour);
+    for (int y = -1; y <= SymbolSize; ++y) {
+        for (int x = -1; x <= SymbolSize; ++x) {
+            bool touches = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    touches = touches || SymbolInk(symbol, x + dx, y + dy);
+                }
+            }
+            uint32_t& pixel = tile.pixel[(SymbolLeft + y) * Size + SymbolLeft + x];
+            if (SymbolInk(symbol, x, y)) {
+                pixel = RgbBlack;
+            } else if (touches) {
+                pixel = RgbWhite;
+            }
+        }
+    }
+    return tile;
+}
+
 #define CHECK_STENCIL(g)                                                                           \
     static_assert(IsWellFormed<StencilWidth, StencilHeight>(g, StencilKeys), #g)
 CHECK_STENCIL(StencilRound);
@@ -101,6 +135,15 @@ CHECK_STENCIL(Stencil8);
 CHECK_STENCIL(Stencil9);
 #undef CHECK_STENCIL
 
+#define CHECK_SYMBOL(g) static_assert(IsWellFormed<SymbolSize, SymbolSize>(g, StencilKeys), #g)
+CHECK_SYMBOL(SymbolCircle);
+CHECK_SYMBOL(SymbolTriangle);
+CHECK_SYMBOL(SymbolDiamond);
+CHECK_SYMBOL(SymbolSquare);
+CHECK_SYMBOL(SymbolPlus);
+CHECK_SYMBOL(SymbolSaltire);
+#undef CHECK_SYMBOL
+
 #define CHECK_FACE(f) static_assert(IsWellFormed<FaceField, FaceField>(f, FaceKeys), #f)
 CHECK_FACE(FaceNeutralArt);
 CHECK_FACE(FaceWinkArt);
@@ -120,6 +163,13 @@ constexpr TilePixels Tiles[TILE_COUNT] = {
     Face(FaceWinkArt), Face(FaceHappyArt),  Face(FaceSadArt),
 };
 
+// In kind order: blue, green, cyan, red, magenta, yellow.
+constexpr TilePixels SymbolTiles[SYMBOL_TILE_COUNT] = {
+    SymbolJewel(RgbBlue, SymbolCircle),  SymbolJewel(RgbGreen, SymbolTriangle),
+    SymbolJewel(RgbCyan, SymbolDiamond), SymbolJewel(RgbRed, SymbolSquare),
+    SymbolJewel(RgbMagenta, SymbolPlus), SymbolJewel(RgbYellow, SymbolSaltire),
+};
+
 } // namespace
 
 // clang-format off
@@ -132,3 +182,9 @@ const BitmapResource TileBitmaps[TILE_COUNT] = {
 };
 #undef TILE
 // clang-format on
+
+const BitmapResource SymbolTileBitmaps[SYMBOL_TILE_COUNT] = {
+    {Size, Size, SymbolTiles[0].pixel}, {Size, Size, SymbolTiles[1].pixel},
+    {Size, Size, SymbolTiles[2].pixel}, {Size, Size, SymbolTiles[3].pixel},
+    {Size, Size, SymbolTiles[4].pixel}, {Size, Size, SymbolTiles[5].pixel},
+};

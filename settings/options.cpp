@@ -6,18 +6,21 @@
 #include <cstring>
 
 OptionsRecord options;
+int32_t symbols;
 
 namespace {
 
 const char ProfileName[] = "Trilith.INI";
 const char ApplicationName[] = "Trilith";
 const char KeyName[] = "Options";
+const char SymbolsKeyName[] = "Symbols";
 
 // This copy's changes that are not stored yet: the settings by flag (their
 // values are the ones in memory), the scores per difficulty as a table of
 // their own in the insertion order, best first.
 int soundPending;
 int difficultyPending;
+int symbolsPending;
 HighScoreTable pendingScores[DifficultyCount];
 int pendingCount[DifficultyCount];
 
@@ -88,14 +91,20 @@ int Store(HAB hab) {
     // A save that would store the same bytes again writes nothing: the
     // program saves both settings as it starts, and every write is flushed.
     const bool unchanged = exact && std::memcmp(&before, &stored, sizeof stored) == 0;
-    const BOOL written =
-        unchanged || PrfWriteProfileData(profile, ApplicationName, KeyName, &stored, sizeof stored);
+    BOOL written = TRUE;
+    if (symbolsPending) {
+        const uint8_t value = symbols != 0 ? 1 : 0;
+        written = PrfWriteProfileData(profile, ApplicationName, SymbolsKeyName, &value, 1);
+    }
+    written = written && (unchanged || PrfWriteProfileData(profile, ApplicationName, KeyName,
+                                                           &stored, sizeof stored));
     PrfCloseProfile(profile);
     if (!written)
         return 0;
     std::memcpy(options.tables, stored.tables, sizeof options.tables);
     soundPending = 0;
     difficultyPending = 0;
+    symbolsPending = 0;
     std::memset(pendingCount, 0, sizeof pendingCount);
     return 1;
 }
@@ -153,6 +162,26 @@ int SaveDifficulty(HAB hab) {
     return Store(hab);
 }
 
+int LoadSymbols(HAB hab) {
+    symbols = 0;
+    HINI profile = PrfOpenProfile(hab, ProfileName);
+    if (profile == NULLHANDLE)
+        return 0;
+    // One byte more than the value, so that a longer one is seen as such.
+    uint8_t value[2] = {};
+    ULONG length = sizeof value;
+    const BOOL found =
+        PrfQueryProfileData(profile, ApplicationName, SymbolsKeyName, value, &length);
+    PrfCloseProfile(profile);
+    symbols = found && length == 1 && value[0] == 1;
+    return 1;
+}
+
+int SaveSymbols(HAB hab) {
+    symbolsPending = 1;
+    return Store(hab);
+}
+
 int SaveScore(HAB hab, int difficulty, int rank) {
     if (difficulty < 0 || difficulty >= DifficultyCount || rank < 0 || rank >= HighScoreRanks)
         return 0;
@@ -170,6 +199,7 @@ int SaveScore(HAB hab, int difficulty, int rank) {
 void ForgetPendingSavesForTest() {
     soundPending = 0;
     difficultyPending = 0;
+    symbolsPending = 0;
     std::memset(pendingCount, 0, sizeof pendingCount);
 }
 

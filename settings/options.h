@@ -86,6 +86,17 @@ int SaveOptions(HAB hab);
 // caller named it, inserted into the stored table by the same rule.
 int SaveScore(HAB hab, int difficulty, int rank);
 
+// The symbols on the jewels, 0 off or 1 on. Not part of the record: stored
+// beside it under a key of its own, one byte, and a profile without that key
+// means off.
+extern int32_t symbols;
+// symbols as stored: off where nothing is stored or the profile cannot be
+// read. 1 when the profile was read.
+int LoadSymbols(HAB hab);
+// symbols, saved as the other settings are: under the profile's lock, and
+// on 0 kept pending for the next save that succeeds.
+int SaveSymbols(HAB hab);
+
 // Forgets the changes that are not stored yet, for tests that start afresh.
 void ForgetPendingSavesForTest();
 

@@ -54,6 +54,11 @@ int ShownTile(int x, int y) {
             return TILE_FIRST + k;
         }
     }
+    for (int k = 0; k < SYMBOL_TILE_COUNT; ++k) {
+        if (ShowsPicture(x, y, SymbolTileBitmaps[k])) {
+            return SYMBOL_TILE_FIRST + k;
+        }
+    }
     return -1;
 }
 
@@ -94,7 +99,10 @@ void ExpectWellShowsBoard() {
     for (int y = 0; y < boardGeometry.height; ++y) {
         for (int x = 0; x < boardGeometry.width; ++x) {
             const int value = board[y][x] & ~RemovalMark;
-            const int expected = gameState.paused || value == 0 ? 0 : TILE_FIRST - 1 + value;
+            int expected = gameState.paused || value == 0 ? 0 : TILE_FIRST - 1 + value;
+            if (symbols != 0 && expected >= TILE_JEWEL_BLUE && expected <= TILE_JEWEL_YELLOW) {
+                expected += SYMBOL_TILE_FIRST - TILE_JEWEL_BLUE;
+            }
             EXPECT_EQ(ShownTile(x, y), expected) << "cell " << x << ", " << y;
         }
     }
@@ -214,6 +222,7 @@ void GameTest::Restart() {
     HeadlessReset();
     ResetEngineForTest();
     options = OptionsRecord{};
+    symbols = 0;
     ForgetPendingSavesForTest();
     ResetFrontEndForTest();
     FrontEnd = programStartServices;

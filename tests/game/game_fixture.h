@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
-// The screen's picture of one cell: a TileId, 0 for plain pale grey, -1 for
-// anything else.
+// The screen's picture of one cell: a TileId (or a jewel with its symbol,
+// SYMBOL_TILE_FIRST + kind), 0 for plain pale grey, -1 for anything else.
 int ShownTile(int x, int y);
 // The tiles the status row shows, x = 0 to width - 1.
 std::vector<int> ShownStatusRow();
 // What the status row must show for the game state as it stands.
 std::vector<int> ExpectedStatusRow();
-// Every cell of the well on screen shows its board value (or pale grey while paused).
+// Every cell of the well on screen shows its board value (or pale grey while
+// paused), the jewels with their symbols while the player has asked for them.
 void ExpectWellShowsBoard();
 
 // The check mark of a menu item.

@@ -416,7 +416,7 @@ TEST_F(MenuWindows, TheBarHoldsTheTemplatesItems) {
     const HWND level = SubmenuOf(IDM_LEVEL);
     const HWND game = SubmenuOf(IDM_GAME);
     ASSERT_NE(game, NULLHANDLE);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(game, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 13);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(game, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 14);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(level, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 10);
     EXPECT_EQ(WinQueryWindow(game, QW_OWNER), menu);
     EXPECT_EQ(WinQueryWindow(level, QW_OWNER), game);
@@ -672,9 +672,12 @@ TEST_F(MenuWindows, APullDownOpenedByATouchHasRowsForAFingerThatFitUnderTheBar) 
     const LONG mouseRow = ItemRect(IDM_NEW).yTop - ItemRect(IDM_NEW).yBottom;
     const HWND game = SubmenuOf(IDM_GAME);
     uint32_t at = 100;
-    // The frame high on the screen, then low, where a finger's rows would
-    // reach below the screen's bottom.
-    for (const LONG frameY : {20L, -100L}) {
+    // The frame at the top of the screen, then low, where a finger's rows
+    // would reach below the screen's bottom.
+    RECTL frameRect{};
+    WinQueryWindowRect(frame, &frameRect);
+    const LONG top = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - frameRect.yTop;
+    for (const LONG frameY : {top, LONG(-100)}) {
         WinSetWindowPos(frame, HWND_TOP, 200, frameY, 0, 0, SWP_MOVE);
         TapItem(at += 50, IDM_GAME);
         RunUntil(at += 50);
@@ -687,7 +690,7 @@ TEST_F(MenuWindows, APullDownOpenedByATouchHasRowsForAFingerThatFitUnderTheBar) 
         const RECTL bar = DesktopRect(menu);
         EXPECT_EQ(pullDown.yTop, bar.yBottom) << frameY; // under the bar, not over it
         EXPECT_GE(pullDown.yBottom, 0) << frameY;
-        if (frameY == 20) {
+        if (frameY == top) {
             EXPECT_EQ(row, kTouchItemHeight);
         } else {
             EXPECT_GT(row, mouseRow);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,19 +48,33 @@ void Flatten(const MenuTemplate* menu, int parent, std::vector<MenuRow>& rows) {
 TEST(Menu, HoldsEveryItemInOrder) {
     constexpr int Text = MIS_TEXT, Sub = MIS_TEXT | MIS_SUBMENU, Sep = MIS_SEPARATOR;
     const MenuRow expected[] = {
-        {0, 110, "~Game", Sub},      {110, 111, "~New", Text},
-        {110, 799, "~Level", Sub},   {799, 800, "~0", Text},
-        {799, 801, "~1", Text},      {799, 802, "~2", Text},
-        {799, 803, "~3", Text},      {799, 804, "~4", Text},
-        {799, 805, "~5", Text},      {799, 806, "~6", Text},
-        {799, 807, "~7", Text},      {799, 808, "~8", Text},
-        {799, 809, "~9", Text},      {110, 112, "~Pause\tEnter", Text},
-        {110, 65535, nullptr, Sep},  {110, 115, "~Sound", Text},
-        {110, 65535, nullptr, Sep},  {110, 116, "~Easy", Text},
-        {110, 117, "~Normal", Text}, {110, 118, "~Hard", Text},
-        {110, 65535, nullptr, Sep},  {110, 114, "~High Scores...", Text},
-        {110, 65535, nullptr, Sep},  {110, 119, "~Exit", Text},
-        {0, 120, "~Help", Sub},      {120, 125, "~About...", Text},
+        {0, 110, "~Game", Sub},
+        {110, 111, "~New", Text},
+        {110, 799, "~Level", Sub},
+        {799, 800, "~0", Text},
+        {799, 801, "~1", Text},
+        {799, 802, "~2", Text},
+        {799, 803, "~3", Text},
+        {799, 804, "~4", Text},
+        {799, 805, "~5", Text},
+        {799, 806, "~6", Text},
+        {799, 807, "~7", Text},
+        {799, 808, "~8", Text},
+        {799, 809, "~9", Text},
+        {110, 112, "~Pause\tEnter", Text},
+        {110, 65535, nullptr, Sep},
+        {110, 115, "~Sound", Text},
+        {110, 130, "S~ymbols", Text},
+        {110, 65535, nullptr, Sep},
+        {110, 116, "~Easy", Text},
+        {110, 117, "~Normal", Text},
+        {110, 118, "~Hard", Text},
+        {110, 65535, nullptr, Sep},
+        {110, 114, "~High Scores...", Text},
+        {110, 65535, nullptr, Sep},
+        {110, 119, "~Exit", Text},
+        {0, 120, "~Help", Sub},
+        {120, 125, "~About...", Text},
     };
     auto menu = static_cast<const MenuTemplate*>(Find(RT_MENU, ID_MAINWND));
     ASSERT_NE(menu, nullptr);
@@ -72,6 +88,36 @@ TEST(Menu, HoldsEveryItemInOrder) {
         EXPECT_EQ(TextOf(rows[i].text), TextOf(expected[i].text));
         EXPECT_EQ(rows[i].style, expected[i].style);
     }
+}
+
+// The Game menu's items that share a mnemonic letter: only the three pairs
+// that the menu has always had; Symbols has a letter of its own.
+TEST(Menu, GameItemsShareOnlyTheirThreeOldMnemonicPairs) {
+    auto menu = static_cast<const MenuTemplate*>(Find(RT_MENU, ID_MAINWND));
+    ASSERT_NE(menu, nullptr);
+    std::vector<MenuRow> rows;
+    Flatten(menu, 0, rows);
+    std::map<char, std::vector<int>> byLetter;
+    for (const MenuRow& row : rows) {
+        const char* tilde =
+            row.parent == IDM_GAME && row.text ? std::strchr(row.text, '~') : nullptr;
+        if (tilde != nullptr) {
+            byLetter[char(std::tolower(static_cast<unsigned char>(tilde[1])))].push_back(row.id);
+        }
+    }
+    std::map<char, std::vector<int>> shared;
+    for (const auto& [letter, ids] : byLetter) {
+        if (ids.size() > 1) {
+            shared[letter] = ids;
+        }
+    }
+    const std::map<char, std::vector<int>> expected = {
+        {'e', {IDM_EASY, IDM_EXIT}},
+        {'h', {IDM_HARD, IDM_HIGHSCORES}},
+        {'n', {IDM_NEW, IDM_NORMAL}},
+    };
+    EXPECT_EQ(shared, expected);
+    EXPECT_EQ(byLetter['y'], (std::vector<int>{IDM_SYMBOLS}));
 }
 
 struct Frame {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -79,6 +80,45 @@ TEST(Tiles, JewelFieldIsOneColour) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The jewels with their symbols: the frame and the jewel's colour of tiles
+// 50 to 55, a ring of that colour inside the frame, a black shape of its own
+// for each kind, and white on every pixel that touches the black and on no
+// other, so that the shape reads on each of the six colours.
+TEST(Tiles, SymbolJewelsKeepTheirColourAndCarryAShapeEachWithAWhiteEdge) {
+    const uint32_t colours[] = {Blue, Green, Cyan, Red, Magenta, Yellow};
+    std::set<std::vector<bool>> shapes;
+    for (int kind = 0; kind < 6; ++kind) {
+        SCOPED_TRACE(kind);
+        const Tile plain = LoadTile(50 + kind);
+        const Tile tile = LoadTile(90 + kind);
+        ASSERT_NE(tile.bitmap, nullptr);
+        auto black = [&](int x, int y) { return InField(x, y) && tile.At(x, y) == Black; };
+        std::vector<bool> shape;
+        for (int y = 0; y < N; ++y) {
+            for (int x = 0; x < N; ++x) {
+                SCOPED_TRACE(testing::Message() << x << ", " << y);
+                const bool ring = x <= 2 || y <= 2 || x >= N - 3 || y >= N - 3;
+                if (!InField(x, y) || ring) {
+                    EXPECT_EQ(tile.At(x, y), plain.At(x, y));
+                    continue;
+                }
+                bool touches = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        touches = touches || black(x + dx, y + dy);
+                    }
+                }
+                const uint32_t expected = black(x, y) ? Black : touches ? White : colours[kind];
+                EXPECT_EQ(tile.At(x, y), expected);
+                shape.push_back(black(x, y));
+            }
+        }
+        EXPECT_GE(std::count(shape.begin(), shape.end(), true), 40) << "a shape to see";
+        shapes.insert(shape);
+    }
+    EXPECT_EQ(shapes.size(), 6u) << "one shape for each kind";
 }
 
 // A stencil as a mask over the whole tile: true where the ink is.

@@ -169,8 +169,8 @@ async def the_game_menu_opens_by_click_and_by_f10_and_normal_resizes_the_frame(c
     await page.key("Down")
     await page.wait_for("trilithTest.windows().length == 2", what="the pull-down by F10")
     await page.screenshot(os.path.join(ctx.shots, "game-menu.png"))
-    # New, Level, Pause, Sound, Easy, Normal: five steps down.
-    for _ in range(5):
+    # New, Level, Pause, Sound, Symbols, Easy, Normal: six steps down.
+    for _ in range(6):
         await page.key("Down")
     await page.key("Enter")
     width, height = NORMAL
@@ -261,3 +261,67 @@ async def a_tab_closed_right_after_the_name_loses_nothing(ctx):
     await open_high_scores(ctx, page)
     await page.screenshot(os.path.join(ctx.shots, "game-high-scores-reopened.png"))
     await wait_red_name(page)
+
+
+def profile_value(data, application, key):
+    """The value stored under application and key in a Trilith.INI, or None:
+    a header of 20 bytes, then the list of applications, each with the list
+    of its keys; lengths are 16-bit, offsets 32-bit."""
+    def number(at, size=4):
+        return int.from_bytes(data[at:at + size], "little")
+
+    def name(at, length):
+        return data[at:at + length - 1].decode("latin-1")
+    app = number(4)
+    while app:
+        if name(number(app + 16), number(app + 12, 2)) == application:
+            k = number(app + 4)
+            while k:
+                if name(number(k + 12), number(k + 8, 2)) == key:
+                    return data[number(k + 20):number(k + 20) + number(k + 16, 2)]
+                k = number(k)
+        app = number(app)
+    return None
+
+
+async def stored_symbols(page):
+    data = await page.evaluate("Array.from(Module.profileFolder.read('Trilith.INI') || [])")
+    return profile_value(bytes(data), "Trilith", "Symbols")
+
+
+BLACK = 0x000000
+
+
+@test
+async def symbols_are_chosen_by_their_letter_and_kept_through_a_reload(ctx):
+    page = await open_game(ctx)
+    assert await stored_symbols(page) is None
+    await wait_piece(page, EASY, lambda x, jewels: BLACK not in jewels, "a plain piece")
+    await page.key("F10")
+    await page.key("Down")
+    await page.wait_for("trilithTest.windows().length == 2", what="the Game pull-down")
+    await page.key("y")  # S~ymbols
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    # The middle of every jewel with its symbol is black.
+    await wait_piece(page, EASY, lambda x, jewels: jewels == [BLACK] * 3, "a piece with symbols")
+    await page.screenshot(os.path.join(ctx.shots, "game-symbols.png"))
+    deadline = time.monotonic() + 10
+    while await stored_symbols(page) != b"\x01":
+        assert time.monotonic() < deadline, "Symbols not stored"
+        await asyncio.sleep(0.05)
+    await page.reload()
+    await page.evaluate(HELPERS)
+    await game_ready(page)
+    await wait_piece(page, EASY, lambda x, jewels: jewels == [BLACK] * 3,
+                     "symbols after the reload")
+    # The check mark beside the item, as the pull-down shows it.
+    await page.key("F10")
+    await page.key("Down")
+    await page.wait_for("trilithTest.windows().length == 2", what="the Game pull-down")
+    await page.screenshot(os.path.join(ctx.shots, "game-menu-symbols.png"))
+    await page.key("y")
+    await wait_piece(page, EASY, lambda x, jewels: BLACK not in jewels, "plain jewels again")
+    deadline = time.monotonic() + 10
+    while await stored_symbols(page) != b"\x00":
+        assert time.monotonic() < deadline, "Symbols off not stored"
+        await asyncio.sleep(0.05)

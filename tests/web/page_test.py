@@ -86,7 +86,7 @@ async def swipe(page, start, end, steps=12):
 
 
 # The Game pull-down's rows from the top; None for a separator.
-GAME_ROWS = ["New", "Level", "Pause", None, "Sound", None, "Easy", "Normal", "Hard", None,
+GAME_ROWS = ["New", "Level", "Pause", None, "Sound", "Symbols", None, "Easy", "Normal", "Hard", None,
              "High Scores", None, "Exit"]
 HIGHLIGHT = 0x000080
 

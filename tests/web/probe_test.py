@@ -52,12 +52,12 @@ async def the_window_appears_where_and_as_large_as_the_layer_puts_it(ctx):
     w = await main_window(page)
     assert (w["width"], w["height"]) == (WIDTH + 2 * BORDER, HEIGHT + 2 * BORDER + MENU), w
     assert w["decorated"] and w["title"] == "Probe loaded 0", w
-    # Placed at (100, 100) from the lower left of the desktop area, y upward.
+    # Placed at (100, 140) from the lower left of the desktop area, y upward.
     desktop = await page.evaluate("document.getElementById('desktop').getBoundingClientRect()"
                                   ".toJSON()")
     s = w["scale"]
     assert w["left"] == desktop["left"] + 100 * s, (w, desktop)
-    assert abs(w["top"] + w["height"] * s - (desktop["bottom"] - 100 * s)) < 0.01, (w, desktop)
+    assert abs(w["top"] + w["height"] * s - (desktop["bottom"] - 140 * s)) < 0.01, (w, desktop)
     assert await page.evaluate("TrilithHost.firstFrame > 0")
     await page.screenshot(os.path.join(ctx.shots, "probe-start.png"))
 

@@ -183,7 +183,7 @@ TEST_F(GameWindow, ANewPlayersFirstMinute) {
     EXPECT_TRUE(rowChanged);
     Picture("window-after-keys");
 
-    // The Game menu with the mouse; Normal, the sixth item, resizes the window.
+    // The Game menu with the mouse; Normal, the seventh item, resizes the window.
     ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(frame.x + 15) + " " +
                       std::to_string(frame.y + 10) + " click 1"));
     XWindow pullDown;
@@ -198,7 +198,7 @@ TEST_F(GameWindow, ANewPlayersFirstMinute) {
     ASSERT_NE(pullDown.id, 0u);
     Picture("window-game-menu");
     ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(pullDown.x + 40) + " " +
-                      std::to_string(pullDown.y + 144) + " click 1"));
+                      std::to_string(pullDown.y + 167) + " click 1"));
     XWindow normal;
     for (int i = 0; i < 100; ++i) {
         normal = x.FindNamed("Trilith");

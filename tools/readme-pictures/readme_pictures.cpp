@@ -1,6 +1,7 @@
 // Plays the game on the headless host and writes the README's pictures of
 // it into a folder: a game in play on each difficulty, the pause banner, the
-// High Scores dialog after three games, and GAME OVER. The headless host's
+// High Scores dialog after three games, GAME OVER, and a game with the
+// symbols on the jewels. The headless host's
 // clock is virtual and the games are seeded from a calendar that follows it,
 // so every run makes the same pictures.
 //
@@ -148,6 +149,13 @@ void Script() {
     Then(After(300), [] { Shot("screenshot-highscores.png", "High Scores"); });
     Then(After(0), [] { Press(PmKeyReturn); });
     Then(After(500), [] { Shot("screenshot-gameover.png"); });
+    // A new game with the symbols on the jewels.
+    Then(After(0), [] {
+        Command(IDM_SYMBOLS);
+        Press(PmKeyReturn);
+    });
+    PlayPieces(10);
+    Then(After(2500), [] { Shot("screenshot-symbols.png"); });
     Then(After(0), [] { Command(IDM_EXIT); });
 }
 

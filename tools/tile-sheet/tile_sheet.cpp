@@ -1,6 +1,7 @@
 // Renders a contact sheet of the program's pictures to a PNG file: the 31
 // tiles in TileId order at their own size, the same tiles four times as
-// large, eight to a row, and the icon at both sizes.
+// large, eight to a row, the six jewels with their symbols at both sizes, and
+// the icon at both sizes.
 //
 //   tile-sheet docs/tiles.png
 #include "pm/hosts/headless/png_file.h"
@@ -51,12 +52,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int largeTop = Margin + TILE_SIZE + Margin;
-    const int iconTop = largeTop + LargeRows * LargeStep;
+    const int symbolsTop = largeTop + LargeRows * LargeStep;
+    const int iconTop = symbolsTop + LargeStep;
     Sheet sheet(Margin + TILE_COUNT * SmallStep + Margin - 4, iconTop + ICON_SIZE * Zoom + Margin);
     for (int i = 0; i < TILE_COUNT; ++i) {
         sheet.Draw(TileBitmaps[i], Margin + i * SmallStep, Margin, 1);
         sheet.Draw(TileBitmaps[i], Margin + (i % LargePerRow) * LargeStep,
                    largeTop + (i / LargePerRow) * LargeStep, Zoom);
+    }
+    for (int k = 0; k < SYMBOL_TILE_COUNT; ++k) {
+        sheet.Draw(SymbolTileBitmaps[k], Margin + k * LargeStep, symbolsTop, Zoom);
+        sheet.Draw(SymbolTileBitmaps[k], Margin + SYMBOL_TILE_COUNT * LargeStep + k * SmallStep,
+                   symbolsTop + (TILE_SIZE * Zoom - TILE_SIZE) / 2, 1);
     }
     sheet.Draw(ProgramIcon, Margin, iconTop, 1);
     sheet.Draw(ProgramIcon, Margin + ICON_SIZE + Margin, iconTop, Zoom);

@@ -176,7 +176,7 @@ int main() {
     const LONG cx = Columns * Side + 2 * border;
     const LONG cy = Rows * Side + 2 * border + WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) +
                     WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    WinSetWindowPos(frame, HWND_TOP, 100, 100, cx, cy,
+    WinSetWindowPos(frame, HWND_TOP, 100, 140, cx, cy,
                     SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     WinStartTimer(hab, client, 1, 50);
     QMSG qmsg;
