@@ -140,7 +140,8 @@ class Target {
                 return;
             }
         }
-        found_ = FailInALoop(name);
+        FailInALoop(name);
+        found_ = false;
     }
     ~Target() {
         if (owned_ >= 0)

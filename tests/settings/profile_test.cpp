@@ -155,6 +155,11 @@ TEST_P(DamagedProfile, IsSetAsideBesideTheOlderOneAndAFreshProfileIsUsed) {
     EXPECT_EQ(FileBytes("Trilith.INI.bad"), Text("an older damaged file"));
     EXPECT_EQ(FileBytes("Trilith.INI.bad.1"), damaged);
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
+    // Told once, for the program to say where the bytes went.
+    char keptAs[64] = "";
+    EXPECT_TRUE(PmQueryProfileSetAside(keptAs, sizeof keptAs));
+    EXPECT_STREQ(keptAs, "Trilith.INI.bad.1");
+    EXPECT_FALSE(PmQueryProfileSetAside(keptAs, sizeof keptAs));
 
     EXPECT_EQ(SaveSettings(), 1);
     ResetOptions();
@@ -553,6 +558,9 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
     EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
     EXPECT_EQ(FileBytes((synced / "hop.ini.bad").string()), Text("not a profile"));
+    char keptAs[64] = "";
+    EXPECT_TRUE(PmQueryProfileSetAside(keptAs, sizeof keptAs));
+    EXPECT_STREQ(keptAs, "synced/hop.ini.bad");
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
     EXPECT_EQ(
         DirectoryNames(synced),
