@@ -39,9 +39,24 @@ void FillTable(HWND dialog) {
     }
 }
 
+// A box over the main window, with the text of its red line. A running game
+// waits while it is open, so that reading it costs the player nothing.
+void ShowBox(ULONG dialogId, const char* text) {
+    const bool running = !gameState.gameOver && !gameState.paused;
+    if (running) {
+        TogglePause();
+    }
+    WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NoticeDlgProc, NULLHANDLE, dialogId,
+              const_cast<char*>(text));
+    if (running) {
+        TogglePause();
+    }
+}
+
 } // namespace
 
 void SayIfNotSaved(int saved) {
+    SayIfSetAside(); // a save may have found the profile damaged
     if (saved) {
         notSavedShown = 0;
         return;
@@ -56,12 +71,25 @@ void SayIfNotSaved(int saved) {
     if (!*text) {
         std::snprintf(text, sizeof text, "unknown reason");
     }
-    WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, NotSavedDlgProc, NULLHANDLE, IDD_NOT_SAVED,
-              text);
+    ShowBox(IDD_NOT_SAVED, text);
+}
+
+void SayIfNotRead(const char* reason) {
+    if (*reason) {
+        ShowBox(IDD_NOT_READ, reason);
+    }
+}
+
+void SayIfSetAside() {
+    char keptAs[NotSavedTextSize];
+    if (PmQueryProfileSetAside(keptAs, sizeof keptAs)) {
+        ShowBox(IDD_SET_ASIDE, keptAs);
+    }
 }
 
 void EnterHighScore() {
     ReloadScores(frontEndHandles.hab);
+    SayIfSetAside();
     const int d = options.difficulty;
     const int r = InsertScore(d, gameState.score, gameState.level);
     if (r < 0) {
@@ -82,6 +110,7 @@ const char* AskPlayerName() {
 
 void ShowHighScores() {
     ReloadScores(frontEndHandles.hab);
+    SayIfSetAside();
     WinDlgBox(HWND_DESKTOP, frontEndHandles.hwndFrame, HighScoresDlgProc, NULLHANDLE,
               IDD_HIGHSCORES, nullptr);
 }
@@ -94,11 +123,11 @@ MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-// The reason comes as the dialog's creation parameter.
-MRESULT NotSavedDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+// The red line comes as the dialog's creation parameter.
+MRESULT NoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG:
-            WinSetDlgItemText(hwnd, IDC_NOT_SAVED_TEXT, static_cast<PCSZ>(mp2));
+            WinSetDlgItemText(hwnd, IDC_NOTICE_TEXT, static_cast<PCSZ>(mp2));
             return MRFROMLONG(FALSE);
         case WM_COMMAND:
             if (SHORT1FROMMP(mp1) == DID_OK) {

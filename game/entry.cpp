@@ -57,17 +57,27 @@ int TrilithMain() {
     InstallProgramResources();
     InstallServices();
 
-    // Not examined: without a stored record the reset one is used, and a
-    // record of another version is used as it was read.
-    ResetOptions();
-    LoadOptions(frontEndHandles.hab);
-    LoadSymbols(frontEndHandles.hab);
-
     frontEndHandles.hab = WinInitialize(0);
     if (frontEndHandles.hab == NULLHANDLE) {
         SayWhyNoWindow();
         return 1;
     }
+
+    // Only with a window system, so that a start that cannot open a window
+    // leaves the data folder as it was. Without a stored record the reset
+    // one is used, and a record of another version is used as it was read.
+    // A profile that cannot be read at all is said once the window shows.
+    ResetOptions();
+    WinGetLastError(frontEndHandles.hab); // only what the load says counts
+    char unread[256] = "";
+    if (!LoadOptions(frontEndHandles.hab)) {
+        LastFailureReason(frontEndHandles.hab, unread, sizeof unread);
+    }
+    profileUnread = *unread != '\0';
+    if (!profileUnread) {
+        LoadSymbols(frontEndHandles.hab); // off where the profile cannot be read
+    }
+
     HMQ hmq = WinCreateMsgQueue(frontEndHandles.hab, 0);
     WinRegisterClass(frontEndHandles.hab, "Trilith", MainWindowProc, CS_SIZEREDRAW, 0);
     ULONG flags = FrameFlags;
@@ -79,6 +89,8 @@ int TrilithMain() {
     ToggleSound(0);
     ToggleSymbols(0);
     SelectDifficulty(0);
+    SayIfNotRead(unread);
+    SayIfSetAside();
 
     QMSG qmsg;
     while (WinGetMsg(frontEndHandles.hab, &qmsg, NULLHANDLE, 0, 0)) {
@@ -98,4 +110,5 @@ void ResetFrontEndForTest() {
     std::memset(symbolTileSet, 0, sizeof symbolTileSet);
     std::memset(PlayerName, 0, sizeof PlayerName);
     notSavedShown = 0;
+    profileUnread = 0;
 }

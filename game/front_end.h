@@ -41,6 +41,9 @@ int ToggleSound(int toggle);
 int ToggleSymbols(int toggle);
 // 0 applies the stored difficulty; 116, 117, 118 choose Easy, Normal, Hard.
 int SelectDifficulty(int commandId);
+// 1 when the profile could not be read at start: the settings in use are then
+// nobody's choice, and the start-up's saves store nothing.
+extern int profileUnread;
 // Fits the frame to the well, puts it at (200, 20), on top, shown and active.
 void ResizeFrame();
 
@@ -69,10 +72,17 @@ static_assert(PlayerNameSize >= NameReadSize);
 extern char PlayerName[PlayerNameSize];
 
 // The result of a save: on 0 a message box says that the scores could not be
-// saved and why, once until a save succeeds again.
+// saved and why, once until a save succeeds again. A running game waits
+// while any of these boxes is open.
 void SayIfNotSaved(int saved);
 // 1 while saves fail and the box has been shown.
 extern int notSavedShown;
+// A box over the main window with the reason why the profile could not be
+// read at start; nothing when reason is empty.
+void SayIfNotRead(const char* reason);
+// A box naming the file that a damaged profile was set aside as, once for
+// each, when the profile calls set one aside since the last time.
+void SayIfSetAside();
 // The reason that the layer gave for the thread's last failure, its first
 // line, into out; empty when it gave none.
 void LastFailureReason(HAB hab, char* out, int size);
@@ -83,8 +93,9 @@ void ShowHighScores();
 MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT NameDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT HighScoresDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT NotSavedDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The boxes above; the creation parameter is the text of their red line.
+MRESULT NoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Puts the handles, the tile set, PlayerName and notSavedShown back to their values at
-// program start, for tests that run the program more than once.
+// Puts the handles, the tile set, PlayerName, notSavedShown and profileUnread back to
+// their values at program start, for tests that run the program more than once.
 void ResetFrontEndForTest();

@@ -6,6 +6,8 @@
 #include "ids.h"
 #include "options.h"
 
+int profileUnread;
+
 namespace {
 
 constexpr ULONG TimerId = 1;
@@ -83,7 +85,11 @@ int ToggleSound(int toggle) {
         options.sound = LONGFROMMR(checked) == 0 ? 1 : 0;
     }
     SetCheck(IDM_SOUND, options.sound != 0);
-    SayIfNotSaved(SaveSound(frontEndHandles.hab));
+    if (toggle != 0) {
+        SayIfNotSaved(SaveSound(frontEndHandles.hab));
+    } else if (!profileUnread) {
+        SaveOptions(frontEndHandles.hab); // at start, which chooses nothing
+    }
     return 0;
 }
 
@@ -110,7 +116,13 @@ int SelectDifficulty(int commandId) {
     for (int d = DifficultyEasy; d <= DifficultyHard; ++d) {
         SetCheck(static_cast<USHORT>(IDM_EASY + d), options.difficulty == d);
     }
-    const int saved = SaveDifficulty(frontEndHandles.hab);
+    // At start (0) nothing is chosen: the save only stamps the stored record.
+    int saved = 1;
+    if (commandId != 0) {
+        saved = SaveDifficulty(frontEndHandles.hab);
+    } else if (!profileUnread) {
+        SaveOptions(frontEndHandles.hab);
+    }
     if (options.difficulty >= DifficultyEasy && options.difficulty <= DifficultyHard) {
         boardGeometry = DifficultyGeometry[options.difficulty];
     }

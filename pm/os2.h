@@ -726,6 +726,11 @@ BOOL PrfQueryProfileData(HINI profile, PCSZ application, PCSZ key, PVOID buffer,
 // and key; the file is replaced atomically. FALSE when it could not be written.
 BOOL PrfWriteProfileData(HINI profile, PCSZ application, PCSZ key, const void* data,
                          ULONG dataLength);
+// The layer's own, so that a program can say where the bytes of a damaged
+// profile went: the name of the file that the profile calls last set one
+// aside as ("Trilith.INI.bad.1", with the folders a link led through), cut to
+// the buffer; FALSE when none was set aside since the last call.
+BOOL PmQueryProfileSetAside(PSZ buffer, ULONG size);
 
 // ---------------------------------------------------------------------------
 // Calls: DOS

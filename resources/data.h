@@ -10,6 +10,8 @@ extern const DialogTemplate AboutDialog;
 extern const DialogTemplate NameDialog;
 extern const DialogTemplate HighScoresDialog;
 extern const DialogTemplate NotSavedDialog;
+extern const DialogTemplate NotReadDialog;
+extern const DialogTemplate SetAsideDialog;
 
 // Element i is the tile whose TileId is TILE_FIRST + i.
 extern const BitmapResource TileBitmaps[TILE_COUNT];

@@ -1,6 +1,7 @@
-// Dialog templates 2 (About), 300 (name entry), 400 (High Scores) and 500
-// (a save failed), in
-// dialog units; controls in template order, which is also the tab order.
+// Dialog templates 2 (About), 300 (name entry), 400 (High Scores), and the
+// boxes 500 (a save failed), 510 (the profile could not be read at start) and
+// 520 (a damaged profile was set aside), in dialog units; controls in
+// template order, which is also the tab order.
 #include "data.h"
 
 namespace {
@@ -64,15 +65,34 @@ const ControlTemplate HighScoresControls[] = {
 
 #undef RANK
 
-// The reason is set when the box opens.
+// Each box says what happened, the reason or the file in red (set when the
+// box opens), and what follows.
+// clang-format off
+#define NOTICE(what, after)                                                                   \
+    {WC_STATIC, what, Label | DT_LEFT | DT_TOP, 8, 58, 200, 8, IDC_NOTICE_LABEL, "8.Helv",     \
+     NoColour},                                                                               \
+    {WC_STATIC, "", Label | DT_LEFT | DT_TOP, 16, 46, 192, 8, IDC_NOTICE_TEXT, "8.Helv", Red}, \
+    {WC_STATIC, after, Label | DT_LEFT | DT_TOP, 8, 32, 200, 8, IDC_NOTICE_AFTER, "8.Helv",    \
+     NoColour},                                                                               \
+    {WC_BUTTON, "OK", PushButton, 82, 6, 51, 14, DID_OK, "8.Helv", NoColour}
+// clang-format on
+
 const ControlTemplate NotSavedControls[] = {
-    {WC_STATIC, "Your scores and settings could not be saved:", Label | DT_LEFT | DT_TOP, 8, 58,
-     200, 8, IDC_NOT_SAVED_LABEL, "8.Helv", NoColour},
-    {WC_STATIC, "", Label | DT_LEFT | DT_TOP, 16, 46, 192, 8, IDC_NOT_SAVED_TEXT, "8.Helv", Red},
-    {WC_STATIC, "They are kept, and saved with the next save that works.", Label | DT_LEFT | DT_TOP,
-     8, 32, 200, 8, IDC_NOT_SAVED_KEPT, "8.Helv", NoColour},
-    {WC_BUTTON, "OK", PushButton, 82, 6, 51, 14, DID_OK, "8.Helv", NoColour},
+    NOTICE("Your scores and settings could not be saved:",
+           "They are kept, and saved with the next save that works."),
 };
+
+const ControlTemplate NotReadControls[] = {
+    NOTICE("Your scores and settings could not be read:",
+           "The stored ones are kept; what you change is added."),
+};
+
+const ControlTemplate SetAsideControls[] = {
+    NOTICE("Trilith.INI could not be read, and was kept as:",
+           "The game goes on with new, empty tables."),
+};
+
+#undef NOTICE
 
 template <int N>
 constexpr int CountOf(const ControlTemplate (&)[N]) {
@@ -123,16 +143,25 @@ const DialogTemplate HighScoresDialog = {
     .count = CountOf(HighScoresControls),
 };
 
-const DialogTemplate NotSavedDialog = {
-    .codePage = CodePage,
-    .id = IDC_NOT_SAVED_FRAME,
-    .title = "Scores not saved",
-    .style = DialogFrame | FS_DLGBORDER,
-    .frameFlags = FCF_TITLEBAR,
-    .x = 40,
-    .y = 60,
-    .cx = 216,
-    .cy = 80,
-    .controls = NotSavedControls,
-    .count = CountOf(NotSavedControls),
-};
+// The boxes: one size, over the main window.
+constexpr DialogTemplate Notice(USHORT id, PCSZ title, const ControlTemplate (&controls)[4]) {
+    return DialogTemplate{
+        .codePage = CodePage,
+        .id = id,
+        .title = title,
+        .style = DialogFrame | FS_DLGBORDER,
+        .frameFlags = FCF_TITLEBAR,
+        .x = 40,
+        .y = 60,
+        .cx = 216,
+        .cy = 80,
+        .controls = controls,
+        .count = CountOf(controls),
+    };
+}
+
+const DialogTemplate NotSavedDialog =
+    Notice(IDC_NOT_SAVED_FRAME, "Scores not saved", NotSavedControls);
+const DialogTemplate NotReadDialog = Notice(IDC_NOT_READ_FRAME, "Scores not read", NotReadControls);
+const DialogTemplate SetAsideDialog =
+    Notice(IDC_SET_ASIDE_FRAME, "Scores set aside", SetAsideControls);

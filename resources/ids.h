@@ -28,6 +28,8 @@
 #define IDD_NAME 300
 #define IDD_HIGHSCORES 400
 #define IDD_NOT_SAVED 500
+#define IDD_NOT_READ 510
+#define IDD_SET_ASIDE 520
 
 // Controls of the About dialog (its OK button is DID_OK).
 #define IDC_ABOUT_FRAME 100
@@ -50,11 +52,16 @@
 #define IDC_SCORES_NAME0 110  // name of rank r is IDC_SCORES_NAME0 + r, r = 0..9
 #define IDC_SCORES_SCORE0 120 // score of rank r is IDC_SCORES_SCORE0 + r
 
-// Controls of the box that says a save failed (its OK button is DID_OK).
+// Frames of the boxes that say a save failed, the profile could not be read
+// at start, and a damaged profile was set aside.
 #define IDC_NOT_SAVED_FRAME 501
-#define IDC_NOT_SAVED_LABEL 502
-#define IDC_NOT_SAVED_TEXT 503 // the reason
-#define IDC_NOT_SAVED_KEPT 504
+#define IDC_NOT_READ_FRAME 511
+#define IDC_SET_ASIDE_FRAME 521
+// Their controls, alike in each (the OK button is DID_OK): what happened, the
+// reason or the file in red, set as the box opens, and what follows.
+#define IDC_NOTICE_LABEL 502
+#define IDC_NOTICE_TEXT 503
+#define IDC_NOTICE_AFTER 504
 
 // Tile bitmaps. A TileId is the resource id of one tile, 50 to 80.
 typedef int TileId;

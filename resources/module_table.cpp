@@ -15,6 +15,8 @@ const ResourceEntry ModuleTable[] = {
     {RT_DIALOG, IDD_NAME, &NameDialog},
     {RT_DIALOG, IDD_HIGHSCORES, &HighScoresDialog},
     {RT_DIALOG, IDD_NOT_SAVED, &NotSavedDialog},
+    {RT_DIALOG, IDD_NOT_READ, &NotReadDialog},
+    {RT_DIALOG, IDD_SET_ASIDE, &SetAsideDialog},
     TILE(0),  TILE(1),  TILE(2),  TILE(3),  TILE(4),  TILE(5),  TILE(6),  TILE(7),
     TILE(8),  TILE(9),  TILE(10), TILE(11), TILE(12), TILE(13), TILE(14), TILE(15),
     TILE(16), TILE(17), TILE(18), TILE(19), TILE(20), TILE(21), TILE(22), TILE(23),

@@ -153,6 +153,10 @@ int SaveSound(HAB hab) {
     return Store(hab);
 }
 
+int SaveOptions(HAB hab) {
+    return Store(hab);
+}
+
 int SaveDifficulty(HAB hab) {
     difficultyPending = 1;
     return Store(hab);

@@ -78,6 +78,10 @@ int ReloadScores(HAB hab);
 // profile call's reason is in WinGetErrorInfo.
 int SaveSound(HAB hab);      // options.sound
 int SaveDifficulty(HAB hab); // options.difficulty
+// The save of start-up, which changes nothing itself: the stored record
+// stamped OptionsVersion, with the changes still pending. Where none is stored
+// yet, this copy's settings are stored.
+int SaveOptions(HAB hab);
 // The entry at tables[difficulty][rank], where InsertScore put it and the
 // caller named it, inserted into the stored table by the same rule.
 int SaveScore(HAB hab, int difficulty, int rank);

@@ -19,6 +19,7 @@ if [ "${1:-}" = "--play" ]; then
 else
     packages+=(git libgtest-dev libgmock-dev libbenchmark-dev)
     packages+=(python3) # bench/game-idle writes its profiles with it
+    packages+=(console-data) # the console's map of code page 437, against which its table is checked
     # the window tests: an X server, input, screenshots, keyboard layouts
     packages+=(xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
     # the Wayland window tests: a compositor, screenshots, keys, the clipboard

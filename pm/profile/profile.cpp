@@ -11,7 +11,8 @@
 // it) until it is closed, so that what a caller reads, changes and writes
 // back between open and close is one step that no other copy of the program
 // interleaves with. Handles of one process on one file share the lock. A
-// failure leaves its reason for WinGetErrorInfo.
+// failure leaves its reason for WinGetErrorInfo, as the place where it
+// happened gave it.
 #include "error.h"
 #include "os2.h"
 #include "profile_file.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -42,7 +44,8 @@ struct HeldLock {
 };
 
 struct OpenProfile {
-    int directory; // file descriptor
+    int directory;      // file descriptor
+    std::string folder; // the file name's folder as given, with its slash; empty for a bare name
     std::string name;
     bool locked; // false in a folder that allows no lock file
     LockId lock;
@@ -52,23 +55,30 @@ struct OpenProfile {
 std::map<HINI, OpenProfile> handles;
 std::map<LockId, HeldLock> heldLocks;
 HINI lastHandle = NULLHANDLE;
+// Where the last damaged profile went, until the program asks.
+std::string setAsideAs;
 
-// Records why the last call failed: the system's reason for errno.
-void Fail(int error) {
-    PmSetError(PMERR_PROFILE_FAILED, error == EWOULDBLOCK
-                                         ? "another copy of the game kept the profile locked"
-                                         : std::strerror(error));
+void Fail(const std::string& reason) {
+    PmSetError(PMERR_PROFILE_FAILED, reason.c_str());
+}
+
+// Why the last call of the file functions failed, as they said it.
+void Fail() {
+    Fail(PmProfile::FailureReason());
 }
 
 bool TakeLock(OpenProfile& open) {
     int fd = -1;
     open.locked = false;
-    if (!PmProfile::OpenLock(open.directory, open.name, fd))
+    if (!PmProfile::OpenLock(open.directory, open.name, fd)) {
+        Fail();
         return false;
+    }
     if (fd < 0)
         return true;
     struct stat status;
     if (fstat(fd, &status) != 0) {
+        Fail(std::strerror(errno));
         close(fd);
         return false;
     }
@@ -79,9 +89,8 @@ bool TakeLock(OpenProfile& open) {
         ++held->second.users;
     } else {
         if (!PmProfile::AcquireLock(fd)) {
-            const int error = errno;
+            Fail();
             close(fd);
-            errno = error;
             return false;
         }
         heldLocks[open.lock] = HeldLock{fd, 1};
@@ -111,16 +120,20 @@ bool Find(HINI handle, OpenProfile& out) {
 // The current contents of the file. A file that is not a readable profile
 // is set aside as "<name>.bad" first, so that replacing it loses nothing.
 bool Current(const OpenProfile& open, PmProfile::Contents& contents) {
+    std::string keptAs;
     switch (PmProfile::ReadFile(open.directory, open.name, contents)) {
         case PmProfile::ReadResult::Read:
         case PmProfile::ReadResult::Missing:
             return true;
         case PmProfile::ReadResult::Damaged:
-            return PmProfile::SetAside(open.directory, open.name);
+            if (!PmProfile::SetAside(open.directory, open.name, keptAs))
+                break;
+            setAsideAs = keptAs[0] == '/' ? keptAs : open.folder + keptAs;
+            return true;
         case PmProfile::ReadResult::Failed:
             break;
     }
-    Fail(errno);
+    Fail();
     return false;
 }
 
@@ -136,11 +149,11 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
         return NULLHANDLE;
     OpenProfile open;
     if (!PmProfile::OpenDirectoryOf(fileName, open.directory, open.name)) {
-        Fail(errno);
+        Fail();
         return NULLHANDLE;
     }
+    open.folder.assign(fileName, std::strlen(fileName) - open.name.size());
     if (!TakeLock(open)) {
-        Fail(errno);
         close(open.directory);
         return NULLHANDLE;
     }
@@ -155,7 +168,7 @@ HINI PrfOpenProfile(HAB, PCSZ fileName) {
     if (!usable && Current(open, contents)) {
         usable = PmProfile::ReplaceFile(open.directory, open.name, PmProfile::Serialize(contents));
         if (!usable)
-            Fail(errno);
+            Fail();
     }
     if (!usable) {
         DropLock(open);
@@ -187,7 +200,7 @@ BOOL PrfQueryProfileData(HINI handle, PCSZ application, PCSZ key, PVOID buffer,
         return FALSE;
     PmProfile::Contents contents;
     if (PmProfile::ReadFile(open.directory, open.name, contents) != PmProfile::ReadResult::Read) {
-        Fail(errno);
+        Fail();
         return FALSE;
     }
     const std::vector<uint8_t>* value = PmProfile::FindValue(contents, application, key);
@@ -213,13 +226,21 @@ BOOL PrfWriteProfileData(HINI handle, PCSZ application, PCSZ key, const void* da
     std::vector<uint8_t> bytes = PmProfile::Serialize(contents);
     // A file too large to be read back would be set aside by the next open.
     if (bytes.size() > PmProfile::MaxFileSize) {
-        Fail(EFBIG);
+        Fail(std::strerror(EFBIG));
         return FALSE;
     }
     if (!PmProfile::ReplaceFile(open.directory, open.name, bytes)) {
-        Fail(errno);
+        Fail();
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL PmQueryProfileSetAside(PSZ buffer, ULONG size) {
+    if (setAsideAs.empty() || buffer == nullptr || size == 0)
+        return FALSE;
+    std::snprintf(buffer, size, "%s", setAsideAs.c_str());
+    setAsideAs.clear();
     return TRUE;
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 // The page's lock over the browser's storage, shared by its tabs (Web Locks,
@@ -27,15 +28,42 @@ namespace PmProfile {
 
 namespace {
 
+std::string reason;
+
+bool Fail(std::string why) {
+    reason = std::move(why);
+    return false;
+}
+
+// The system's reason for the error that the call just made gave.
+bool FailWithErrno() {
+    return Fail(std::strerror(errno));
+}
+
+// What the system calls "too many levels of symbolic links" is, for a
+// profile, nearly always a link that leads back to itself.
+bool FailInALoop(const std::string& name) {
+    return Fail(name + " is a link that leads round in a loop");
+}
+
+bool FailOpening(const std::string& name) {
+    return errno == ELOOP ? FailInALoop(name) : FailWithErrno();
+}
+
+// A profile, or its lock, that exists but is no plain file.
+bool FailNotAFile(const std::string& name, mode_t mode) {
+    return Fail(name + (S_ISDIR(mode) ? " is a folder, not a file" : " is not a plain file"));
+}
+
 bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
     while (size != 0) {
         ssize_t written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0)
+            return FailWithErrno();
         if (written == 0)
-            errno = EIO;
-        if (written <= 0)
-            return false;
+            return Fail(std::strerror(EIO));
         data += written;
         size -= std::size_t(written);
     }
@@ -76,17 +104,22 @@ void SleepMilliseconds(int milliseconds) {
 int CreateUnique(int directory, const std::string& name, std::string& tempName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         uint64_t random = 0;
-        if (getrandom(&random, sizeof random, 0) != sizeof random)
+        if (getrandom(&random, sizeof random, 0) != sizeof random) {
+            FailWithErrno();
             return -1;
+        }
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
         tempName = TemporaryPrefix(name) + suffix;
         // Private until ReplaceFile gives it its final mode, so nobody can open
         // the replacement of a private profile before it is private too.
         int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
             return fd;
+        if (errno != EEXIST)
+            break;
     }
+    FailWithErrno();
     return -1;
 }
 
@@ -102,9 +135,12 @@ class Target {
             if (fstatat(directory_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISLNK(status.st_mode))
                 return;
-            if (!Follow())
-                break;
+            if (!Follow(name)) {
+                found_ = false;
+                return;
+            }
         }
+        FailInALoop(name);
         found_ = false;
     }
     ~Target() {
@@ -117,29 +153,36 @@ class Target {
     bool Found() const { return found_; }
     int Directory() const { return directory_; }
     const std::string& Name() const { return name_; }
+    // The folders that the links led through, from the first directory, each
+    // with its slash: empty when the file is in that directory.
+    const std::string& Path() const { return path_; }
 
   private:
     static constexpr int MaxLinks = 40; // as the kernel allows in one path
 
-    // Moves to the file that the link name_ in directory_ names.
-    bool Follow() {
+    // Moves to the file that the link name_ in directory_ names; first is
+    // the name that the caller gave, for the reason of a failure.
+    bool Follow(const std::string& first) {
         char link[4096];
         ssize_t length = readlinkat(directory_, name_.c_str(), link, sizeof link);
-        if (length <= 0 || std::size_t(length) >= sizeof link)
-            return false;
+        if (length < 0)
+            return FailWithErrno();
+        if (length == 0 || std::size_t(length) >= sizeof link)
+            return Fail(first + " is a link that names no file");
         std::string path(link, std::size_t(length));
         std::size_t slash = path.rfind('/');
         std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         if (name.empty() || name == "." || name == "..")
-            return false;
+            return Fail(first + " is a link to a folder, not a file");
         if (slash != std::string::npos) {
             std::string folder = slash == 0 ? "/" : path.substr(0, slash);
             int opened = openat(directory_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (opened < 0)
-                return false;
+                return FailOpening(first);
             if (owned_ >= 0)
                 close(owned_);
             owned_ = directory_ = opened;
+            path_ = folder[0] == '/' ? folder + '/' : path_ + folder + '/';
         }
         name_ = name;
         return true;
@@ -147,11 +190,16 @@ class Target {
 
     int directory_;
     std::string name_;
+    std::string path_;
     int owned_ = -1; // a directory the links led to, closed with us
     bool found_ = true;
 };
 
 } // namespace
+
+const std::string& FailureReason() {
+    return reason;
+}
 
 bool OpenDirectoryOf(const char* path, int& directory, std::string& name) {
     const std::string_view whole(path);
@@ -161,19 +209,25 @@ bool OpenDirectoryOf(const char* path, int& directory, std::string& name) {
                                                        : whole.substr(0, slash));
     name.assign(slash == std::string_view::npos ? whole : whole.substr(slash + 1));
     if (name.empty() || name == "." || name == "..")
-        return false;
+        return Fail(std::string(path) + " names a folder, not a file");
     directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return directory >= 0;
+    return directory >= 0 || FailOpening(folder);
 }
 
 ReadResult ReadFile(int directory, const std::string& name, Contents& contents) {
     contents.applications.clear();
     // O_NONBLOCK so that a FIFO under the profile's name cannot hang us.
     int fd = openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    if (fd < 0) {
+        const bool missing = errno == ENOENT;
+        FailOpening(name);
+        return missing ? ReadResult::Missing : ReadResult::Failed;
+    }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool plain = fstat(fd, &status) == 0
+                           ? S_ISREG(status.st_mode) || FailNotAFile(name, status.st_mode)
+                           : FailWithErrno();
+    if (!plain) {
         close(fd);
         return ReadResult::Failed;
     }
@@ -184,6 +238,7 @@ ReadResult ReadFile(int directory, const std::string& name, Contents& contents) 
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            FailWithErrno();
             close(fd);
             return ReadResult::Failed;
         }
@@ -194,12 +249,14 @@ ReadResult ReadFile(int directory, const std::string& name, Contents& contents) 
             break;
     }
     close(fd);
-    if (bytes.size() > MaxFileSize || !Parse(bytes.data(), bytes.size(), contents))
+    if (bytes.size() > MaxFileSize || !Parse(bytes.data(), bytes.size(), contents)) {
+        Fail(name + " is not a profile file");
         return ReadResult::Damaged;
+    }
     return ReadResult::Read;
 }
 
-bool SetAside(int linkDirectory, const std::string& linkName) {
+bool SetAside(int linkDirectory, const std::string& linkName, std::string& keptAs) {
     Target target(linkDirectory, linkName);
     if (!target.Found())
         return false;
@@ -214,7 +271,7 @@ bool SetAside(int linkDirectory, const std::string& linkName) {
         struct stat status;
         if (fstatat(directory, candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
-                return false;
+                return FailWithErrno();
             aside = candidate;
             break;
         }
@@ -225,7 +282,10 @@ bool SetAside(int linkDirectory, const std::string& linkName) {
             oldest = changed;
         }
     }
-    return renameat(directory, name.c_str(), directory, aside.c_str()) == 0;
+    if (renameat(directory, name.c_str(), directory, aside.c_str()) != 0)
+        return FailWithErrno();
+    keptAs = target.Path() + aside;
+    return true;
 }
 
 bool ReplaceFile(int linkDirectory, const std::string& linkName,
@@ -247,19 +307,19 @@ bool ReplaceFile(int linkDirectory, const std::string& linkName,
     const mode_t mask = umask(0);
     umask(mask);
     const mode_t mode = keepMode ? (old.st_mode & 07777) : (0666 & ~mask);
-    bool written =
-        fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    if (!written || renameat(directory, tempName.c_str(), directory, name.c_str()) != 0) {
-        const int error = errno;
+    const bool written =
+        (fchmod(fd, mode) == 0 || FailWithErrno()) && WriteAll(fd, bytes.data(), bytes.size()) &&
+        (fsync(fd) == 0 || FailWithErrno()) &&
+        (renameat(directory, tempName.c_str(), directory, name.c_str()) == 0 || FailWithErrno());
+    if (!written) {
         unlinkat(directory, tempName.c_str(), 0);
         close(fd);
-        errno = error;
         return false;
     }
     if (close(fd) != 0)
-        return false;
+        return FailWithErrno();
     // The rename itself must reach the disk before the write counts as done.
-    return fsync(directory) == 0;
+    return fsync(directory) == 0 || FailWithErrno();
 }
 
 bool OpenLock(int linkDirectory, const std::string& linkName, int& lock) {
@@ -272,28 +332,39 @@ bool OpenLock(int linkDirectory, const std::string& linkName, int& lock) {
     if (lock < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
         lock = openat(target.Directory(), lockName.c_str(),
                       O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
-    return lock >= 0 || errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOENT;
+    if (lock >= 0 || errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOENT)
+        return true;
+    // O_NOFOLLOW refuses a link with ELOOP: the lock must be a file of its own.
+    struct stat status;
+    if (errno == ELOOP)
+        return Fail(lockName + " is a link, not a file");
+    if (errno == EISDIR && fstatat(target.Directory(), lockName.c_str(), &status, 0) == 0)
+        return FailNotAFile(lockName, status.st_mode);
+    return FailWithErrno();
 }
 
 bool AcquireLock(int lock) {
 #ifdef __EMSCRIPTEN__
     (void)lock;
     errno = PmWebLockProfile(LockWait);
-    return errno == 0;
+    if (errno == 0)
+        return true;
 #else
     const long long deadline = MonotonicMilliseconds() + LockWait;
     for (;;) {
         if (flock(lock, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
+            return FailWithErrno();
         if (MonotonicMilliseconds() >= deadline) {
             errno = EWOULDBLOCK;
-            return false;
+            break;
         }
         SleepMilliseconds(5);
     }
 #endif
+    return errno == EWOULDBLOCK ? Fail("another copy of the game kept the profile locked")
+                                : FailWithErrno();
 }
 
 void ReleaseLock(int lock) {

@@ -17,8 +17,13 @@ enum class ReadResult {
     Read,    // contents hold the file's applications and keys
     Missing, // no such file; contents are empty
     Damaged, // a regular file that is not a readable profile; contents are empty
-    Failed,  // the file could not be read (a directory, no permission, I/O error)
+    Failed,  // the file could not be read (a folder, a FIFO, a loop of links, no permission)
 };
+
+// Why the last of the calls below failed, or why ReadFile did not read the
+// file: set where it happened, as the system's reason for its error or, where
+// the system has none, our own ("Trilith.INI is a folder, not a file").
+const std::string& FailureReason();
 
 // Opens the directory part of path (the current directory for a bare name)
 // and yields its descriptor and the last component.
@@ -35,8 +40,9 @@ inline constexpr int SetAsideLimit = 10;
 
 // Renames the file to the first of those names that is free. When all are
 // taken, it goes over the one set aside longest ago (the oldest change time:
-// a rename sets it), so the newest set-aside files are always kept.
-bool SetAside(int directory, const std::string& name);
+// a rename sets it), so the newest set-aside files are always kept. keptAs
+// is the name it went to, with the folders that links led through.
+bool SetAside(int directory, const std::string& name, std::string& keptAs);
 
 // Writes bytes to a new file created exclusively beside the old one, flushes
 // it (holding an flock on it meanwhile, so that RemoveStaleTemporaries
@@ -47,12 +53,12 @@ bool ReplaceFile(int directory, const std::string& name, const std::vector<uint8
 // The lock file "<name>.lock" beside the file, whose exclusive flock is held
 // for one read-modify-write. Yields its descriptor, or -1 when the folder
 // allows no lock file at all (a read-only folder: reading needs none, and
-// writing fails anyway); false with errno set when it cannot be opened.
+// writing fails anyway); false when it cannot be opened.
 bool OpenLock(int directory, const std::string& name, int& lock);
 
 // Takes the flock of an open lock file, waiting at most LockWait
-// milliseconds; false with errno set (EWOULDBLOCK when another holder kept it
-// past the wait). In the browser the lock is the page's, across its tabs.
+// milliseconds; false when another holder kept it past the wait, or it
+// failed. In the browser the lock is the page's, across its tabs.
 inline constexpr int LockWait = 1000;
 bool AcquireLock(int lock);
 // Releases the lock and closes its descriptor.

@@ -435,6 +435,7 @@ TEST_F(HighScores, AStoredDifficultyWithoutATableEntersNothingAndShowsEmptyLines
     EXPECT_EQ(Run(), 0);
 }
 
+// The player is told where the damaged file went, before the name is asked.
 // The score goes into the table of the well it was played in, and with no
 // stored record left this copy's settings are stored with it.
 TEST_F(HighScores, AnUnreadableProfileAtTheEndIsSetAsideAndTheScoreKeepsItsTable) {
@@ -450,6 +451,12 @@ TEST_F(HighScores, AnUnreadableProfileAtTheEndIsSetAsideAndTheScoreKeepsItsTable
         WriteBytesTo("Trilith.INI", damage);
         EndWithADrop();
     });
+    When([] { return ActiveDialog("Scores set aside") != NULLHANDLE; },
+         [] {
+             EXPECT_EQ(ItemText(ActiveDialog("Scores set aside"), IDC_NOTICE_TEXT),
+                       "Trilith.INI.bad");
+             Press(PmKeyReturn);
+         });
     When(NameDialogOpen, [] {
         Type("Ann");
         Press(PmKeyReturn);

@@ -78,7 +78,7 @@ TEST_F(SaveFailure, IsSaidAndTheScoreAndDifficultyAreWrittenOnceTheDiskHasRoom) 
             Command(IDM_HARD);
         });
         When(NotSavedOpen, [&] {
-            const std::string text = ItemText(ActiveDialog("Scores not saved"), IDC_NOT_SAVED_TEXT);
+            const std::string text = ItemText(ActiveDialog("Scores not saved"), IDC_NOTICE_TEXT);
             EXPECT_NE(text.find(b.reason), std::string::npos) << text;
             Picture(std::string("not-saved-") + (b.reason[0] == 'N' ? "full" : "ro"));
             // The well is already the chosen one behind the box.

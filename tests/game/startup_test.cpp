@@ -1,6 +1,10 @@
 // Start-up, the stored settings, the two settings commands, and the end.
 #include "game_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -200,6 +204,138 @@ TEST_F(StartUp, CloseAndExitEndTheProgramWithStatusZeroAndNothingSaved) {
     }
 }
 
+// The box of a start that could not read the profile: over the main window,
+// which already shows the game; count says how often it opened.
+void ExpectNotReadBoxOverTheGame(const std::string& reason, int& count) {
+    const HWND box = ActiveDialog("Scores not read");
+    ASSERT_NE(box, NULLHANDLE);
+    ++count;
+    EXPECT_EQ(ItemText(box, IDC_NOTICE_TEXT), reason);
+    EXPECT_EQ(WinQueryWindow(box, QW_OWNER), frontEndHandles.hwndFrame);
+    EXPECT_TRUE(WinIsWindowVisible(frontEndHandles.hwndFrame));
+    // The game that the player sees waits behind it.
+    EXPECT_EQ(gameState.piecesSpawned, 1);
+    EXPECT_EQ(gameState.paused, 1);
+    EXPECT_EQ(ShownStatusRow(), ExpectedStatusRow());
+}
+
+bool NotReadOpen() {
+    return ActiveDialog("Scores not read") != NULLHANDLE;
+}
+
+bool BackAtTheGame() {
+    return WinQueryActiveWindow(HWND_DESKTOP) == frontEndHandles.hwndFrame;
+}
+
+// Another copy holds the lock past the wait, as one stopped inside its save
+// does: this copy says so once its window shows, plays on its own settings
+// and writes none that nobody chose. What the player then changes is written
+// as that change alone, once the lock is free.
+TEST_F(StartUp, ALockHeldAtStartIsSaidOverTheWindowAndLeavesWhatIsStored) {
+    OptionsRecord stored{};
+    stored.version = OptionsVersion;
+    stored.sound = 0;
+    stored.difficulty = DifficultyHard;
+    WriteEntryName(stored.tables[DifficultyHard][0], "Kept");
+    stored.tables[DifficultyHard][0].score = 500;
+    StoreRecord(stored);
+    const std::vector<uint8_t> before = FileBytes("Trilith.INI");
+    const int held = open("Trilith.INI.lock", O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    int boxes = 0;
+    When(NotReadOpen, [&] {
+        ExpectNotReadBoxOverTheGame("another copy of the game kept the profile locked", boxes);
+        EXPECT_TRUE(Checked(IDM_EASY));
+        EXPECT_FALSE(Checked(IDM_SOUND));
+        Picture("not-read");
+        close(held); // the other copy is done
+        Press(PmKeyReturn);
+    });
+    When(BackAtTheGame, [&] {
+        EXPECT_EQ(gameState.paused, 0);
+        EXPECT_EQ(FileBytes("Trilith.INI"), before);
+        Command(IDM_SOUND);
+    });
+    Then([&] {
+        EXPECT_FALSE(NotReadOpen());
+        OptionsRecord expected = stored;
+        expected.sound = 1;
+        const OptionsRecord now = StoredRecord();
+        EXPECT_EQ(std::memcmp(&now, &expected, sizeof now), 0);
+        Command(IDM_NORMAL);
+    });
+    Then([&] {
+        EXPECT_EQ(StoredRecord().difficulty, DifficultyNormal);
+        EXPECT_EQ(StoredRecord().sound, 1);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(boxes, 1);
+}
+
+// Profiles that are there but cannot be read: each says its own reason,
+// once, and saves no box of failed saves on a player who changed nothing.
+TEST_F(StartUp, AnUnreadableProfileIsSaidOnceWithItsReason) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [] { std::filesystem::create_directory("Trilith.INI"); },
+         "Trilith.INI is a folder, not a file"},
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("Trilith.INI", 0600), 0); },
+         "Trilith.INI is not a plain file"},
+        {"a link to itself", [] { std::filesystem::create_symlink("Trilith.INI", "Trilith.INI"); },
+         "Trilith.INI is a link that leads round in a loop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("Trilith.INI");
+        Restart();
+        c.make();
+        int boxes = 0;
+        When(NotReadOpen, [&] {
+            ExpectNotReadBoxOverTheGame(c.reason, boxes);
+            Press(PmKeyReturn);
+        });
+        When(BackAtTheGame, [] { Command(IDM_HIGHSCORES); });
+        When([] { return ActiveDialog("High Scores") != NULLHANDLE; }, [] { Press(PmKeyReturn); });
+        When(BackAtTheGame, [] { EXPECT_EQ(ActiveDialog("Scores not saved"), NULLHANDLE); });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(boxes, 1);
+    }
+}
+
+// A damaged profile is set aside as the start reads it, and the player is
+// told the file it went to, over the window, once; the tables start empty.
+TEST_F(StartUp, ADamagedProfileIsSaidOnceNamingTheFileItWasKeptAs) {
+    WriteBytesTo("Trilith.INI.bad", {'o', 'l', 'd'});
+    const std::vector<uint8_t> damage(100, 'x');
+    WriteBytesTo("Trilith.INI", damage);
+    int boxes = 0;
+    When([] { return ActiveDialog("Scores set aside") != NULLHANDLE; },
+         [&] {
+             ++boxes;
+             const HWND box = ActiveDialog("Scores set aside");
+             EXPECT_EQ(ItemText(box, IDC_NOTICE_TEXT), "Trilith.INI.bad.1");
+             EXPECT_EQ(WinQueryWindow(box, QW_OWNER), frontEndHandles.hwndFrame);
+             EXPECT_TRUE(WinIsWindowVisible(frontEndHandles.hwndFrame));
+             Picture("set-aside");
+             Press(PmKeyReturn);
+         });
+    When(BackAtTheGame, [] { Command(IDM_HIGHSCORES); });
+    When([] { return ActiveDialog("High Scores") != NULLHANDLE; },
+         [] {
+             EXPECT_EQ(ItemText(ActiveDialog("High Scores"), IDC_SCORES_NAME0), "");
+             Press(PmKeyReturn);
+         });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(FileBytes("Trilith.INI.bad.1"), damage);
+    EXPECT_EQ(FileBytes("Trilith.INI.bad"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
 TEST_F(StartUp, NoWindowSystemEndsWithStatusOneAndOneLineSayingWhy) {
     OptionsRecord stored{};
     stored.version = OptionsVersion;
@@ -217,6 +353,15 @@ TEST_F(StartUp, NoWindowSystemEndsWithStatusOneAndOneLineSayingWhy) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(HeadlessWindows().empty());
     EXPECT_EQ(FileBytes("Trilith.INI"), before);
+
+    // Nor does it make a profile, or its lock, where there is none.
+    std::filesystem::remove("Trilith.INI");
+    std::filesystem::remove("Trilith.INI.lock");
+    HeadlessFailNextStart();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TrilithMain(), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_empty(directory_));
 }
 
 } // namespace

@@ -335,3 +335,78 @@ TEST_F(Options, ScoresOfFailedSavesWaitAndTheNextSaveStoresThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A record of another version that another copy stored after this one
+// started counts as none at game over: its tables are not shown, older or
+// newer. This copy's scores still waiting are.
+TEST_F(Options, ReloadedScoresOfAnotherVersionAreEmpty) {
+    for (int32_t version : {119, 121}) {
+        SCOPED_TRACE(version);
+        options = Sample(120);
+        ForgetPendingSavesForTest();
+        const OptionsRecord other = Sample(version);
+        StoreValue(&other, sizeof other);
+        options.sound = 0;
+        options.difficulty = 1;
+        EXPECT_EQ(ReloadScores(NULLHANDLE), 1);
+        EXPECT_EQ(options.version, 0);
+        for (const HighScoreTable& table : options.tables)
+            for (const HighScoreEntry& entry : table)
+                EXPECT_EQ(entry.score, 0);
+        EXPECT_EQ(options.sound, 0); // this copy's settings stay
+        EXPECT_EQ(options.difficulty, 1);
+
+        const OptionsRecord current = Sample(120);
+        StoreValue(&current, sizeof current);
+        EXPECT_EQ(ReloadScores(NULLHANDLE), 1);
+        EXPECT_EQ(std::memcmp(options.tables, current.tables, sizeof options.tables), 0);
+    }
+}
+
+// Scores kept while saves fail are stored, once a save works, where saves
+// that had worked would have put them: of two equal scores the later above
+// the earlier, as InsertScore ranks them in memory and the tables showed.
+TEST_F(Options, EqualScoresKeptWhileSavesFailAreStoredInTheOrderShown) {
+    auto endGame = [](const char* name, int32_t score, int expectedSaved) {
+        ASSERT_EQ(ReloadScores(NULLHANDLE), expectedSaved);
+        const int rank = InsertScore(1, score, 1);
+        ASSERT_GE(rank, 0);
+        WriteEntryName(options.tables[1][rank], name);
+        EXPECT_EQ(SaveScore(NULLHANDLE, 1, rank), expectedSaved);
+    };
+    auto stored = [] {
+        ResetOptions();
+        EXPECT_EQ(LoadOptions(NULLHANDLE), 1);
+        std::vector<std::string> names;
+        for (const HighScoreEntry& entry : options.tables[1])
+            names.push_back(entry.name);
+        return names;
+    };
+    // Every save works.
+    endGame("first", 50, 1);
+    endGame("second", 50, 1);
+    endGame("third", 40, 1);
+    const std::vector<std::string> saved = stored();
+    ASSERT_EQ(saved[0], "second");
+    ASSERT_EQ(saved[1], "first");
+
+    // The same games while the profile cannot be opened, then one save works.
+    std::filesystem::remove("Trilith.INI");
+    options = OptionsRecord{};
+    ForgetPendingSavesForTest();
+    std::filesystem::create_directory("Trilith.INI");
+    endGame("first", 50, 0);
+    endGame("second", 50, 0);
+    endGame("third", 40, 0);
+    std::vector<std::string> shown;
+    for (const HighScoreEntry& entry : options.tables[1])
+        shown.push_back(entry.name);
+    EXPECT_EQ(shown, saved);
+    std::filesystem::remove("Trilith.INI");
+    ASSERT_EQ(SaveOptions(NULLHANDLE), 1);
+    EXPECT_EQ(stored(), saved);
+}
+
+} // namespace

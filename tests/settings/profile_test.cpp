@@ -155,6 +155,11 @@ TEST_P(DamagedProfile, IsSetAsideBesideTheOlderOneAndAFreshProfileIsUsed) {
     EXPECT_EQ(FileBytes("Trilith.INI.bad"), Text("an older damaged file"));
     EXPECT_EQ(FileBytes("Trilith.INI.bad.1"), damaged);
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
+    // Told once, for the program to say where the bytes went.
+    char keptAs[64] = "";
+    EXPECT_TRUE(PmQueryProfileSetAside(keptAs, sizeof keptAs));
+    EXPECT_STREQ(keptAs, "Trilith.INI.bad.1");
+    EXPECT_FALSE(PmQueryProfileSetAside(keptAs, sizeof keptAs));
 
     EXPECT_EQ(SaveSettings(), 1);
     ResetOptions();
@@ -336,6 +341,73 @@ TEST_F(Profile, UnwritablePlacesFailQuietly) {
     EXPECT_EQ(std::memcmp(&options, &before, sizeof options), 0);
 }
 
+// The reason that the profile calls left for WinGetErrorInfo.
+std::string LastReason() {
+    PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+    if (info == nullptr)
+        return "";
+    EXPECT_EQ(ERRORIDERROR(info->idError), PMERR_PROFILE_FAILED);
+    const char* block = reinterpret_cast<const char*>(info);
+    USHORT offset = 0;
+    std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
+    std::string reason = block + offset;
+    WinFreeErrorInfo(info);
+    return reason;
+}
+
+// A profile that is there but cannot be used fails with the reason of what
+// it is, whatever errno held before; none of them hangs or is written over.
+TEST_F(Profile, AnOddProfileFailsWithItsOwnReason) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder", [] { std::filesystem::create_directory("Trilith.INI"); },
+         "Trilith.INI is a folder, not a file"},
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("Trilith.INI", 0600), 0); },
+         "Trilith.INI is not a plain file"},
+        {"a link to itself", [] { std::filesystem::create_symlink("Trilith.INI", "Trilith.INI"); },
+         "Trilith.INI is a link that leads round in a loop"},
+        {"two links to each other",
+         [] {
+             std::filesystem::create_symlink("other.ini", "Trilith.INI");
+             std::filesystem::create_symlink("Trilith.INI", "other.ini");
+         },
+         "Trilith.INI is a link that leads round in a loop"},
+        {"a link to a folder", [] { std::filesystem::create_symlink("sub/", "Trilith.INI"); },
+         "Trilith.INI is a link to a folder, not a file"},
+        {"a link into a folder that is not there",
+         [] { std::filesystem::create_symlink("nowhere/mine.ini", "Trilith.INI"); },
+         "No such file or directory"},
+        {"a lock that is a folder", [] { std::filesystem::create_directory("Trilith.INI.lock"); },
+         "Trilith.INI.lock is a folder, not a file"},
+        {"a lock that is a link",
+         [] { std::filesystem::create_symlink("elsewhere", "Trilith.INI.lock"); },
+         "Trilith.INI.lock is a link, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(directory_))
+            std::filesystem::remove_all(entry.path());
+        c.make();
+        std::vector<std::string> before = DirectoryNames(directory_);
+        errno = EWOULDBLOCK; // what a stale errno said before
+        options.sound = 1;
+        EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
+        EXPECT_EQ(LastReason(), c.reason);
+        errno = EWOULDBLOCK;
+        EXPECT_EQ(SaveSound(NULLHANDLE), 0);
+        EXPECT_EQ(LastReason(), c.reason);
+        std::vector<std::string> after = DirectoryNames(directory_);
+        std::erase(after, "Trilith.INI.lock"); // made beside a profile that is not one
+        std::erase(before, "Trilith.INI.lock");
+        EXPECT_EQ(after, before);
+        ForgetPendingSavesForTest();
+    }
+}
+
 // A lock another copy keeps past a second is a failed save, said as such,
 // not a hang; the change goes with the next save.
 TEST_F(Profile, ALockHeldElsewhereFailsTheSaveAndTheChangeWaits) {
@@ -486,6 +558,9 @@ TEST_F(Profile, ALinkedProfileStaysALinkAndItsFileIsReplacedBesideItself) {
     EXPECT_EQ(LoadOptions(NULLHANDLE), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("Trilith.INI"));
     EXPECT_EQ(FileBytes((synced / "hop.ini.bad").string()), Text("not a profile"));
+    char keptAs[64] = "";
+    EXPECT_TRUE(PmQueryProfileSetAside(keptAs, sizeof keptAs));
+    EXPECT_STREQ(keptAs, "synced/hop.ini.bad");
     EXPECT_TRUE(Parsed(FileBytes("Trilith.INI")).applications.empty());
     EXPECT_EQ(
         DirectoryNames(synced),
