@@ -9,9 +9,10 @@
 # the fuzzers, the web page and CI need.
 set -euo pipefail
 
-# Building and running the game.
+# Building and running the game. FreeType and the DejaVu fonts only bake the
+# glyph tables while building; the game needs neither to run.
 play=(cmake g++ make pkg-config
-      libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+      libfreetype-dev libpng-dev fonts-dejavu-core
       libsdl2-dev libx11-dev libwayland-dev wayland-protocols libxkbcommon-dev)
 packages=("${play[@]}")
 if [ "${1:-}" = "--play" ]; then
@@ -39,8 +40,6 @@ for option in "$@"; do
         packages+=(clang libclang-rt-14-dev llvm)
         ;;&
     --ci)
-        # Other fonts, as players' machines have them: the look must not change.
-        packages+=(fonts-noto-mono fonts-liberation)
         packages+=(clang-format) # tools/check-format
         packages+=(debootstrap) # tests/fresh/run-fresh-debian
         ;;

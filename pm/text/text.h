@@ -1,9 +1,8 @@
 // Fonts and text inside the layer. "Helv" is DejaVu Sans, "Courier" DejaVu
-// Sans Mono, read from Debian's font folder, or found by family through
-// fontconfig when they are not there or FONTCONFIG_FILE or FONTCONFIG_PATH is
-// set (the generic sans-serif and monospace fonts only when those families are
-// missing); sizes are points at 96 dots per inch. Text is in code page 437,
-// the code page of the program's templates and dialogs.
+// Sans Mono, drawn from glyph tables baked from those fonts when the program
+// is built (text_baked.h), so text looks the same on every machine and no
+// font is looked up at run time; sizes are points at 96 dots per inch. Text
+// is in code page 437, the code page of the program's templates and dialogs.
 #pragma once
 
 #include "surface.h"
@@ -19,10 +18,9 @@ struct PmFontMetrics {
     int averageCharWidth; // pixels
 };
 
-// The font named like a PP_FONTNAMESIZE value ("8.Helv", "10.Courier").
-// Opened once and kept for the process, in a table of 32 fonts; past that,
-// and for a malformed name, the system font is given. An unknown font name
-// gives the sans-serif font at its size. nullptr only when no font file exists.
+// The font named like a PP_FONTNAMESIZE value ("8.Helv", "10.Courier"). An
+// unknown font name gives the sans-serif font at its size; a size that is not
+// baked, and a malformed name, give the system font. Never nullptr.
 const PmFont* PmOpenFont(const char* fontNameSize);
 // Splits a PP_FONTNAMESIZE value "<points>.<name>": one to three digits (not
 // 0), a full stop and a non-empty name. Returns 1 and sets points and name
@@ -30,7 +28,7 @@ const PmFont* PmOpenFont(const char* fontNameSize);
 int PmParseFontNameSize(const char* fontNameSize, int* points, const char** name);
 // The system font, which dialog units and default text follow.
 const PmFont* PmSystemFont();
-// The file a font was loaded from.
+// The font file that a font's glyphs were rendered from.
 const char* PmFontFile(const PmFont* font);
 
 PmFontMetrics PmQueryFontMetrics(const PmFont* font);

@@ -1,7 +1,6 @@
-// Glyphs rendered ahead of time, for builds that carry no font renderer. The
-// tables come from tools/glyph-bake, which takes every code page 437 glyph
-// of each font from the FreeType text code of the layer (PmGlyphOf), so that
-// baked text shows the same pixels.
+// Glyphs rendered ahead of time: the program carries no font renderer. The
+// tables come from tools/glyph-bake, which renders every code page 437 glyph
+// of each font with FreeType when the program is built.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +14,7 @@ struct PmBakedGlyph {
     uint32_t coverage; // offset of width * rows bytes in PmBakedFont::coverage, top row first
 };
 
-// The layer's font handle, in builds that link the baked text.
+// The layer's font handle.
 struct PmFont {
     int monospace; // 1 for "Courier", 0 for the sans-serif fonts
     int points;

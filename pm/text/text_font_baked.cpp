@@ -1,6 +1,6 @@
 // Fonts from tables baked at build time (text_baked.h). Every font that the
-// program's menus and dialogs name is baked; any other size or name is given
-// the system font, as a full font table would.
+// program's menus and dialogs name is baked; any other size is given the
+// system font, as a full font table would.
 #include "text_baked.h"
 #include "text_glyph.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kSystemPoints = 10; // as the FreeType text's system font
+constexpr int kSystemPoints = 10; // as the baker's system font
 
 const PmFont* Find(int monospace, int points) {
     for (int i = 0; i < PmBakedFontCount; ++i) {

@@ -1,7 +1,8 @@
-// A glyph as text drawing needs it, whichever way its font was made
-// (rendered by FreeType when first used, or baked at build time). Each font
-// source gives its glyphs through PmGlyphOf; widths and drawing
-// (text_draw.cpp) are common to both, so that both show the same pixels.
+// A glyph as text drawing needs it, whichever way its font was made: baked
+// into the program's tables, or rendered by FreeType in the baker
+// (tools/glyph-bake). Each font source gives its glyphs through PmGlyphOf;
+// widths and drawing (text_draw.cpp) are common to both, so that both show
+// the same pixels.
 #pragma once
 
 #include "text.h"

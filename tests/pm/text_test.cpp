@@ -203,7 +203,7 @@ TEST(Fonts, OpenedOnceAndNamedFontsMapToTheirFamilies) {
 }
 
 TEST(Fonts, BiggerPointSizesAreTaller) {
-    const char* names[] = {"8.Helv", "10.Helv", "12.Helv", "24.Helv"};
+    const char* names[] = {"8.Helv", "10.Helv", "12.Helv"};
     int previous = 0;
     for (const char* name : names) {
         PmFontMetrics m = PmQueryFontMetrics(PmOpenFont(name));

@@ -1,16 +1,24 @@
 // Draws and measures every code page 437 character of the fonts named on the
 // command line and writes the results to standard output, byte for byte.
-// Built twice, over FreeType and over the baked glyph tables: the two
-// outputs must be equal. The FreeType build also lists the program's fonts
-// (--names): the system font and those of the dialog templates.
+// Built twice, over the program's baked glyph tables and over FreeType
+// rendering the font files themselves: the two outputs must be equal. The
+// baked build also lists the program's fonts (--names): the system font and
+// those of the dialog templates of its module table; the FreeType build is
+// given the two font files first.
+//
+//   text_dump_baked --names | NAME...
+//   text_dump_freetype SANS.ttf MONO.ttf NAME...
 #include "text.h"
 
-#ifdef TEXT_DUMP_NAMES
+#ifdef TEXT_DUMP_FREETYPE
+#include "freetype_fonts.h"
+#else
 #include "module_resources.h"
 #include "module_table.h"
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +33,11 @@ void WriteInt(int value) {
     Write(&value, sizeof value);
 }
 
-void Dump(const PmFont* font) {
+void Dump(const char* name, const PmFont* font) {
+    if (font == nullptr) {
+        std::fprintf(stderr, "text_dump: no font %s\n", name);
+        std::exit(1);
+    }
     const PmFontMetrics m = PmQueryFontMetrics(font);
     WriteInt(m.ascent);
     WriteInt(m.descent);
@@ -66,7 +78,15 @@ void Dump(const PmFont* font) {
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef TEXT_DUMP_NAMES
+    int first = 1;
+#ifdef TEXT_DUMP_FREETYPE
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: text_dump_freetype SANS.ttf MONO.ttf NAME...\n");
+        return 2;
+    }
+    UseFontFiles(argv[1], argv[2]);
+    first = 3;
+#else
     if (argc == 2 && std::strcmp(argv[1], "--names") == 0) {
         std::printf("10.Helv\n");
         InstallProgramResources();
@@ -81,10 +101,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 #endif
-    for (int i = 1; i < argc; ++i) {
-        Dump(PmOpenFont(argv[i]));
+    for (int i = first; i < argc; ++i) {
+        Dump(argv[i], PmOpenFont(argv[i]));
     }
-    Dump(PmSystemFont());
+    Dump("(the system font)", PmSystemFont());
     for (int units = -50; units <= 400; ++units) {
         WriteInt(PmDialogUnitsToPixelsX(units));
         WriteInt(PmDialogUnitsToPixelsY(units));

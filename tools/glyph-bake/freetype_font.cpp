@@ -1,38 +1,22 @@
-// Fonts found where Debian puts them, or else through fontconfig, rendered by
-// FreeType, kept for the process.
+// Glyphs of the font files named by UseFontFiles, rendered by FreeType, kept
+// for the process.
+#include "freetype_fonts.h"
+
 #include "text_glyph.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TEXT_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEXT_LEAK_CHECKER 1
-#endif
-#endif
-#if defined(TEXT_LEAK_CHECKER)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 constexpr int kDotsPerInch = 96;
-// Menus and dialogs use a handful of fonts; this leaves plenty to spare.
-constexpr int kMaxFonts = 32;
 // 10 points of the sans-serif font give dialog units of about 2 pixels.
 constexpr int kSystemPoints = 10;
 
@@ -62,16 +46,10 @@ struct PmFont {
 
 namespace {
 
-struct FontFile {
-    int looked = 0;
-    std::string path;
-    int index = 0;
-};
-
 struct FontCache {
     FT_Library library = nullptr;
     int libraryTried = 0;
-    FontFile files[FamilyCount];
+    std::string files[FamilyCount];
     std::vector<std::unique_ptr<PmFont>> fonts;
 
     ~FontCache() {
@@ -88,111 +66,6 @@ struct FontCache {
 FontCache& Cache() {
     static FontCache cache;
     return cache;
-}
-
-// Fontconfig loses a few bytes while it parses its configuration, once per
-// process: keep them out of the leak checker's report.
-struct IgnoreLeaks {
-#if defined(TEXT_LEAK_CHECKER)
-    IgnoreLeaks() {
-        __lsan_disable();
-    }
-    ~IgnoreLeaks() {
-        __lsan_enable();
-    }
-#endif
-};
-
-// Each family by its own name, so that the look does not depend on which
-// other fonts a machine has; the generic alias only when it is missing. The
-// file is where fonts-dejavu-core installs it, the one fontconfig would pick.
-struct FamilyNames {
-    const char* family;
-    const char* alias;
-    const char* file;
-};
-constexpr FamilyNames kFamilyNames[FamilyCount] = {
-    {"DejaVu Sans", "sans-serif", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {"DejaVu Sans Mono", "monospace", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}};
-
-// Loading fontconfig's configuration costs more than the rest of start-up
-// together, so it is asked only when the file is not in its place, or when the
-// user has pointed fontconfig at a configuration of their own.
-bool AtKnownPlace(const FamilyNames& names, FontFile& file) {
-    if (std::getenv("FONTCONFIG_FILE") != nullptr || std::getenv("FONTCONFIG_PATH") != nullptr ||
-        ::access(names.file, R_OK) != 0) {
-        return false;
-    }
-    file.path = names.file;
-    file.index = 0;
-    return true;
-}
-
-bool HasFamily(FcPattern* match, const char* family) {
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The best outline font for name; with requireFamily, only one of that very
-// family (fontconfig always offers something).
-bool Match(const char* name, bool requireFamily, FontFile& file) {
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) {
-        return false;
-    }
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-    // Glyphs are rendered from outlines: bitmap-only fonts won't do.
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr) {
-        return false;
-    }
-    FcChar8* path = nullptr;
-    bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-                 (!requireFamily || HasFamily(match, name));
-    if (found) {
-        file.path = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &file.index) != FcResultMatch) {
-            file.index = 0;
-        }
-    }
-    FcPatternDestroy(match);
-    return found;
-}
-
-const FontFile& LookUp(int family) {
-    FontFile& file = Cache().files[family];
-    if (file.looked) {
-        return file;
-    }
-    file.looked = 1;
-    const FamilyNames& names = kFamilyNames[family];
-    if (AtKnownPlace(names, file)) {
-        return file;
-    }
-    [[maybe_unused]] IgnoreLeaks ignore;
-    if (Match(names.family, true, file)) {
-        return file;
-    }
-    static bool told = false;
-    if (!told) {
-        told = true;
-        std::fprintf(stderr,
-                     "Trilith: font %s not found; using the system's %s font instead, so text "
-                     "may not fit its place\n",
-                     names.family, names.alias);
-    }
-    Match(names.alias, false, file);
-    return file;
 }
 
 int FamilyOfName(const char* name) {
@@ -245,15 +118,9 @@ PmFont* Load(int family, int points) {
             cache.library = nullptr;
         }
     }
-    const FontFile* file = &LookUp(family);
-    if (file->path.empty()) {
-        file = &LookUp(SansSerif);
-    }
-    if (cache.library == nullptr || file->path.empty()) {
-        return nullptr;
-    }
+    const std::string& file = cache.files[family];
     FT_Face ftFace;
-    if (FT_New_Face(cache.library, file->path.c_str(), file->index, &ftFace) != 0) {
+    if (cache.library == nullptr || FT_New_Face(cache.library, file.c_str(), 0, &ftFace) != 0) {
         return nullptr;
     }
     if (FT_Set_Char_Size(ftFace, 0, points * 64, kDotsPerInch, kDotsPerInch) != 0) {
@@ -264,7 +131,7 @@ PmFont* Load(int family, int points) {
     font->family = family;
     font->points = points;
     font->ftFace = ftFace;
-    font->file = file->path;
+    font->file = file;
     // Whole pixels, rounded outward, so that a line holds its glyphs.
     const FT_Size_Metrics& size = ftFace->size->metrics;
     font->metrics.ascent = static_cast<int>((size.ascender + 63) >> 6);
@@ -289,28 +156,29 @@ const PmFont* Get(int family, int points) {
             return font.get();
         }
     }
-    if (static_cast<int>(cache.fonts.size()) >= kMaxFonts) {
-        return nullptr;
-    }
     return Load(family, points);
 }
 
 } // namespace
 
+void UseFontFiles(const char* sansSerif, const char* monospace) {
+    Cache().files[SansSerif] = sansSerif;
+    Cache().files[Monospace] = monospace;
+}
+
 const PmFont* PmSystemFont() {
     return Get(SansSerif, kSystemPoints);
 }
 
+// Unlike the program's tables, a font that cannot be read is not replaced by
+// the system font: the baker must not bake one font in place of another.
 const PmFont* PmOpenFont(const char* fontNameSize) {
-    // Opened first, so that it always has its place in the table.
-    const PmFont* system = PmSystemFont();
     int points;
     const char* name;
     if (!PmParseFontNameSize(fontNameSize, &points, &name)) {
-        return system;
+        return PmSystemFont();
     }
-    const PmFont* font = Get(FamilyOfName(name), points);
-    return font != nullptr ? font : system;
+    return Get(FamilyOfName(name), points);
 }
 
 const char* PmFontFile(const PmFont* font) {
