@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// Before SDL starts (sdl_bus.cpp): where there is no session bus, SDL is
+// kept from having one started by a program found along PATH.
+void SdlNoBusLaunch();
+
 // Game controllers (sdl_gamepad.cpp): buttons become key events.
 void SdlGamepadStart();
 void SdlGamepadStop();

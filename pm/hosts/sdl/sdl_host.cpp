@@ -182,6 +182,7 @@ int Start() {
     // keyboard: the click that brings the game to the front must still open
     // the menu it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SdlNoBusLaunch();
     if (!StartVideo()) {
         return 0;
     }
