@@ -761,10 +761,7 @@ int PollEvent(PmHostEvent* event) {
 void StartGamepads() {
     if (gamepadsWaiting && presentedOnce) {
         gamepadsWaiting = false;
-        // SDL announces the controllers already plugged in as added devices.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-            SdlGamepadStart();
-        }
+        SdlGamepadStart();
     }
 }
 

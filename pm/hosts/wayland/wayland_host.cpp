@@ -734,10 +734,7 @@ uint32_t Earliest(uint32_t a, uint32_t b, uint32_t now) {
 void StartGamepads() {
     if (gamepadsWaiting && presentedOnce) {
         gamepadsWaiting = false;
-        // SDL announces the controllers already plugged in as added devices.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-            SdlGamepadStart();
-        }
+        SdlGamepadStart();
     }
 }
 
