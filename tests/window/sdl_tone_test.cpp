@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,6 +69,28 @@ TEST(SdlTone, TheDeviceClosesAfterATone_AndTheNextOpensItAgainInFull) {
     ASSERT_LT(first, samples.size()) << "the second tone sounds";
     EXPECT_EQ(last - first + 1, 100u * 48) << "sample-exact in length";
     EXPECT_NEAR(rises, 88, 1) << "at its own frequency";
+}
+
+// A device that is there but cannot be opened (here the disk driver's file
+// in a folder that does not exist): said once, and the tones still take
+// their time, in silence.
+TEST(SdlTone, ADeviceThatCannotOpenIsSaidOnceAndTheTonesTakeTheirTime) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/tone.raw", 1);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    SdlTone(440, 100);
+    SdlTone(880, 50);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    SdlToneStop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GE(ms, 149);
+    EXPECT_LT(ms, 400);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("sound: ", 0), 0u) << said;
+    EXPECT_EQ(SdlToneCheckDue(), UINT32_MAX);
 }
 
 } // namespace
