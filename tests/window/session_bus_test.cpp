@@ -52,9 +52,19 @@ int Connections(const std::string& address, const std::string& folder) {
 
 TEST(SessionBus, NoneIsStartedAndOneThereIsUsed) {
     enum Bus { NoBus, NamedBus, UserBus };
-    const char* const names[] = {"no bus", "a bus named", "the user's bus"};
-    for (const Bus bus : {NoBus, NamedBus, UserBus}) {
-        SCOPED_TRACE(names[bus]);
+    struct Case {
+        const char* name;
+        Bus bus;
+        bool runtimeFolder; // XDG_RUNTIME_DIR set, as a desktop session has it
+    };
+    const Case cases[] = {
+        {"no bus", NoBus, true},
+        {"no bus, no runtime folder", NoBus, false},
+        {"a bus named", NamedBus, true},
+        {"the user's bus", UserBus, true},
+    };
+    for (const auto& [name, bus, runtimeFolder] : cases) {
+        SCOPED_TRACE(name);
         std::string pattern =
             (std::filesystem::temp_directory_path() / "trilith-bus-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -85,10 +95,10 @@ TEST(SessionBus, NoneIsStartedAndOneThereIsUsed) {
         XSession x;
         ASSERT_TRUE(x.Start(1280, 1024));
         std::vector<std::string> env = ProbeEnv();
-        env.insert(env.end(),
-                   {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime,
-                    std::string("PATH=") + bin + ":" + std::getenv("PATH"),
-                    "DBUS_SESSION_BUS_ADDRESS=" + (bus == NamedBus ? address : "")});
+        env.insert(env.end(), {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY=",
+                               "XDG_RUNTIME_DIR=" + (runtimeFolder ? runtime : ""),
+                               std::string("PATH=") + bin + ":" + std::getenv("PATH"),
+                               "DBUS_SESSION_BUS_ADDRESS=" + (bus == NamedBus ? address : "")});
         Child game;
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
