@@ -26,6 +26,9 @@ else
     # the Wayland window tests: a compositor, screenshots, keys, the clipboard
     packages+=(sway grim wtype wl-clipboard)
     packages+=(dmz-cursor-theme) # a cursor theme with a 48-pixel arrow, as desktops have
+    packages+=(dbus-daemon dbus-bin) # the session bus test: a bus of its own, and who is on it
+    # bench/sound-idle: a real sound server with a null sink, as desktops run it
+    packages+=(pipewire pipewire-pulse wireplumber pulseaudio-utils)
     # the window tests under the window managers that players use
     packages+=(openbox fluxbox icewm i3-wm)
     # the installed game: validators, the manual page, the Debian package

@@ -219,6 +219,10 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 if (const char* exec = std::getenv("WINDOW_PROBE_EXEC_NS")) {
                     Say("first-frame %.1f ms", (RealtimeNs() - std::atoll(exec)) / 1e6);
                 }
+                if (options.gamepad || options.gamepadEarly) {
+                    // SDL's search for controllers comes after the first frame.
+                    Say("controllers-searched %d", SDL_WasInit(SDL_INIT_GAMECONTROLLER) ? 1 : 0);
+                }
                 RECTL r;
                 WinQueryWindowRect(hwnd, &r);
                 Say("ready %d %d", (int)r.xRight, (int)r.yTop);

@@ -425,7 +425,8 @@ TEST_F(WindowTest, At192DpiEveryPixelIsATwoByTwoBlock) {
 }
 
 // A virtual controller, plugged in after start and before it: its buttons
-// come as the keys of the game, and a held D-pad direction repeats.
+// come as the keys of the game, and a held D-pad direction repeats. SDL
+// looks for controllers only once the first frame is on the screen.
 TEST_F(WindowTest, TheGamepadsButtonsArriveAsKeysWithRepeat) {
     for (const char* when : {"--gamepad", "--gamepad-early"}) {
         SCOPED_TRACE(when);
@@ -434,6 +435,7 @@ TEST_F(WindowTest, TheGamepadsButtonsArriveAsKeysWithRepeat) {
             ASSERT_TRUE(x.Start(1280, 1024));
         }
         ASSERT_TRUE(x.StartProbe(run, {when}));
+        EXPECT_EQ(run.Expect("controllers-searched", StartMs), "controllers-searched 0");
         EXPECT_NE(run.Expect("gamepad-done", StartMs), "") << run.Stderr();
         EXPECT_EQ(run.Wait(StartMs), 0) << run.Stderr();
         std::vector<unsigned> pressed;

@@ -8,7 +8,15 @@
 
 #include <cstdint>
 
+// Before SDL starts (sdl_bus.cpp): where there is no session bus, SDL is
+// kept from having one started by a program found along PATH.
+void SdlNoBusLaunch();
+
 // Game controllers (sdl_gamepad.cpp): buttons become key events.
+// The hosts call SdlGamepadStart once their first frame is on the screen:
+// SDL's search for controllers (udev, /sys/class/input, hidraw) must not
+// hold up the window. Controllers plugged in before then are announced as
+// added as soon as it has run.
 void SdlGamepadStart();
 void SdlGamepadStop();
 // Handles controller events; true with a key event for the layer.

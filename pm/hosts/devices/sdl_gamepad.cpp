@@ -57,7 +57,9 @@ void Close(SDL_JoystickID id) {
 
 void SdlGamepadStart() {
     // SDL announces the controllers already plugged in as added devices.
-    SDL_GameControllerEventState(SDL_ENABLE);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        SDL_GameControllerEventState(SDL_ENABLE);
+    }
 }
 
 void SdlGamepadStop() {

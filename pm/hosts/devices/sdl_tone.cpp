@@ -1,7 +1,10 @@
 // Speaker tones as a square wave through SDL's audio queue. The device opens
-// on the first tone and pauses again once its queue has run dry; the call
-// itself keeps time on the clock, so a sequence keeps its pace whatever the
-// device's latency. Without a device the time passes in silence.
+// for a tone and closes again once its queue has run dry: a paused SDL device
+// still plays silence, and its thread wakes for every buffer (190 times a
+// second) between tones that come seconds apart. Opening takes a few
+// milliseconds, well within a frame. The call itself keeps time on the clock,
+// so a sequence keeps its pace whatever the device's latency. Without a
+// device the time passes in silence.
 #include "sdl_devices.h"
 
 #include <chrono>
@@ -26,7 +29,6 @@ enum class State { Closed, Open, Unavailable };
 State state = State::Closed;
 SDL_AudioDeviceID device = 0;
 SDL_AudioSpec deviceFormat{};
-bool playing = false;
 double phase = 0;             // of the square wave, in periods
 uint64_t sampleRemainder = 0; // thousandths of a sample carried between tones
 Clock::time_point due{};      // when the last tone ends on the clock
@@ -40,7 +42,6 @@ void GiveUp(const char* why) {
         device = 0;
     }
     state = State::Unavailable;
-    playing = false;
     checkAt = UINT32_MAX;
 }
 
@@ -61,10 +62,22 @@ bool Open() {
         SDL_OpenAudioDevice(nullptr, 0, &want, &deviceFormat, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         GiveUp(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    SDL_PauseAudioDevice(device, 0);
     state = State::Open;
     return true;
+}
+
+// The subsystem goes too: while it is up, SDL's client of the sound server
+// wakes once a second.
+void Close() {
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    state = State::Closed;
+    checkAt = UINT32_MAX;
 }
 
 // The number of samples of the next milliseconds, carrying the fraction so
@@ -76,7 +89,7 @@ size_t SamplesFor(uint32_t milliseconds) {
 }
 
 void Queue(uint32_t frequency, uint32_t milliseconds) {
-    if (!playing || SDL_GetQueuedAudioSize(device) == 0) {
+    if (SDL_GetQueuedAudioSize(device) == 0) {
         // Start from a lead of silence: the device takes whole buffers, and
         // tones of 2 ms must not run the queue dry between them, even when
         // the program is held up for a moment.
@@ -107,11 +120,8 @@ void Queue(uint32_t frequency, uint32_t milliseconds) {
     }
     if (SDL_QueueAudio(device, data->data(), (Uint32)(data->size() * sizeof(int16_t))) != 0) {
         GiveUp(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
-    }
-    if (!playing) {
-        SDL_PauseAudioDevice(device, 0);
-        playing = true;
     }
     // Look again when the queue should be empty and the device's own buffer
     // played: lead, this tone and one buffer more.
@@ -134,39 +144,29 @@ void SdlTone(uint32_t frequency, uint32_t milliseconds) {
 }
 
 uint32_t SdlToneCheckDue() {
-    return playing ? checkAt : UINT32_MAX;
+    return checkAt;
 }
 
 void SdlToneIdle() {
-    if (!playing || (int32_t)(SDL_GetTicks() - checkAt) < 0) {
+    if (state != State::Open || (int32_t)(SDL_GetTicks() - checkAt) < 0) {
         return;
     }
     if (SDL_GetQueuedAudioSize(device) == 0) {
-        SDL_PauseAudioDevice(device, 1);
-        playing = false;
-        checkAt = UINT32_MAX;
+        Close();
     } else {
         checkAt = SDL_GetTicks() + 10;
     }
 }
 
 void SdlToneStop() {
-    if (playing) {
+    if (state == State::Open) {
         // The last tone plays to its end, within reason.
         const uint32_t until = SDL_GetTicks() + 200;
         while (SDL_GetQueuedAudioSize(device) > 0 && (int32_t)(SDL_GetTicks() - until) < 0) {
             SDL_Delay(2);
         }
         SDL_Delay(1000u * deviceFormat.samples / deviceFormat.freq + 1);
-    }
-    if (device) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
-    }
-    if (state == State::Open) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Close();
     }
     state = State::Closed;
-    playing = false;
-    checkAt = UINT32_MAX;
 }

@@ -180,6 +180,7 @@ int Start() {
     // keyboard: the click that brings the game to the front must still open
     // the menu it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SdlNoBusLaunch();
     if (!StartVideo()) {
         return 0;
     }
@@ -748,10 +749,7 @@ int PollEvent(PmHostEvent* event) {
 void StartGamepads() {
     if (gamepadsWaiting && presentedOnce) {
         gamepadsWaiting = false;
-        // SDL announces the controllers already plugged in as added devices.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-            SdlGamepadStart();
-        }
+        SdlGamepadStart();
     }
 }
 

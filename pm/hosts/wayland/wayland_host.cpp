@@ -453,6 +453,7 @@ int Start() {
     // ourselves, so that the wait can sleep.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    SdlNoBusLaunch();
     if (SDL_Init(0) != 0) {
         return Fail(std::string("SDL: ") + SDL_GetError());
     }
@@ -721,10 +722,7 @@ void TimedWork() {
 void StartGamepads() {
     if (gamepadsWaiting && presentedOnce) {
         gamepadsWaiting = false;
-        // SDL announces the controllers already plugged in as added devices.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-            SdlGamepadStart();
-        }
+        SdlGamepadStart();
     }
 }
 
