@@ -31,9 +31,11 @@ else
     packages+=(pipewire pipewire-pulse wireplumber pulseaudio-utils)
     # the window tests under the window managers that players use
     packages+=(openbox fluxbox icewm i3-wm)
-    # the installed game: validators, the manual page, the Debian package
-    packages+=(desktop-file-utils appstream groff-base dpkg-dev)
-    packages+=(file) # cpack's dpkg-shlibdeps step needs it
+    # the installed game: validators, the manual page
+    packages+=(desktop-file-utils appstream groff-base)
+    # tools/test-package: Debian's packaging tools and their checker (the
+    # build dependencies it installs itself, with apt-get build-dep)
+    packages+=(dpkg-dev debhelper lintian)
 fi
 for option in "$@"; do
     case $option in
@@ -67,16 +69,17 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# sudo drops the variables of the caller's environment, so the one that keeps
+# debconf from asking (and from warning that it cannot) goes on its command line.
 if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
+    as_root=(env DEBIAN_FRONTEND=noninteractive)
 elif command -v sudo >/dev/null 2>&1; then
-    sudo=(sudo)
+    as_root=(sudo DEBIAN_FRONTEND=noninteractive)
 else
     echo "Some Debian packages are missing. Please run as root:" >&2
     echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1
 fi
 echo "Installing missing packages: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
