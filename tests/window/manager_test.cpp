@@ -25,6 +25,8 @@ constexpr int GameX = 15, ItemY = 10;
 // The Level item of the Game pull-down, and where its submenu opens, from
 // the pull-down's top-left corner.
 constexpr int LevelY = 36, LevelDx = 186, LevelDy = 23;
+// Normal, the eighth item of the Game pull-down (its letter is New's too).
+constexpr int NormalY = 144;
 
 struct Manager {
     const char* name;
@@ -41,6 +43,9 @@ struct Manager {
     // fluxbox lists the request as supported and answers only once it has
     // mapped the window.
     bool answersFrameRequest;
+    // A panel of our own along the bottom, as desktops have (IceWM brings
+    // its own taskbar).
+    bool panel = false;
 };
 
 void PrintTo(const Manager& m, std::ostream* os) {
@@ -53,7 +58,13 @@ const Manager Managers[] = {
     {"fluxbox", {"fluxbox"}, true, true, false},
     {"icewm", {"icewm"}, true, true, true},
     {"i3", {"i3", "-c", "i3.config"}, false, false, false},
+    {"openbox_panel", {"openbox", "--sm-disable"}, true, false, true, true},
+    // Without a manager nobody publishes the work area: the panel's strut says it.
+    {"none_panel", {}, false, false, true, true},
 };
+
+constexpr int PanelHeight = 32;
+constexpr uint32_t PanelColour = 0x3050A0;
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -84,6 +95,23 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             usleep(20000);
         }
         ASSERT_TRUE(ready) << manager.Stderr();
+        work = XSession::Area{0, 0, ScreenWidth, ScreenHeight};
+        if (GetParam().panel) {
+            ASSERT_TRUE(panel.Show(x.Display(), PanelHeight, PanelColour));
+            work.height = ScreenHeight - PanelHeight;
+            // A manager takes the panel in before the game starts, as on a desktop.
+            for (int i = 0;
+                 i < 100 && !GetParam().command.empty() && x.WorkArea().height != work.height;
+                 ++i) {
+                usleep(20000);
+            }
+        }
+        if (!GetParam().command.empty()) {
+            work = x.WorkArea();
+        }
+        if (GetParam().panel) {
+            ASSERT_EQ(work.y + work.height, ScreenHeight - PanelHeight);
+        }
         ASSERT_TRUE(mapWatch.Start(x.Display()));
         std::vector<std::string> gameEnv = ProbeEnv();
         gameEnv.insert(gameEnv.end(), env.begin(), env.end());
@@ -205,6 +233,8 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
     }
 
     XSession x;
+    Panel panel;
+    XSession::Area work; // the screen less the panels
     MapWatch mapWatch;
     Child manager, game;
     ManagedWindow main;
@@ -213,12 +243,12 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
 
 TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     // The frame as the player sees it, the manager's decoration included,
-    // has its lower-left corner 200 pixels from the left and 20 up, or on
-    // the panel of a manager that keeps windows off it (IceWM's is higher).
+    // has its lower-left corner 200 pixels from the left and 20 up from the
+    // work area's: a panel at the bottom covers none of the well.
     Picture("start");
-    EXPECT_EQ(main.frameX, 200);
-    EXPECT_LE(main.frameY + main.frameHeight, ScreenHeight - 20);
-    EXPECT_GE(main.frameY + main.frameHeight, std::min(ScreenHeight - 20, x.WorkAreaBottom()));
+    EXPECT_EQ(main.frameX, work.x + 200);
+    EXPECT_EQ(main.frameY + main.frameHeight, work.y + work.height - 20);
+    const ManagedWindow first = main;
     // No jump at the start: the frame is first shown where it stays.
     if (GetParam().answersFrameRequest) {
         int mappedX = 0, mappedY = 0;
@@ -258,6 +288,22 @@ TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     ASSERT_NO_FATAL_FAILURE(AboutOpensOverTheWindow(&movedX, &movedY));
     EXPECT_EQ(movedX, aboutX);
     EXPECT_EQ(movedY, aboutY);
+
+    // Another difficulty resizes the window and puts it back, wherever it
+    // was dragged, exactly where it first was.
+    ASSERT_NO_FATAL_FAILURE(Keys("alt+g"));
+    const XWindow pullDown = PullDown();
+    ASSERT_NE(pullDown.id, 0u);
+    Click(pullDown.x + 40, pullDown.y + NormalY);
+    for (int i = 0; i < 100 && main.height != 340 + MenuBar + 2 * Border; ++i) {
+        usleep(20000);
+        main = x.FindManaged("Trilith");
+    }
+    main = Settled("Trilith");
+    Picture("normal");
+    EXPECT_EQ(main.height, 340 + MenuBar + 2 * Border);
+    EXPECT_EQ(main.frameX, first.frameX);
+    EXPECT_EQ(main.frameY + main.frameHeight, first.frameY + first.frameHeight);
 
     // The close request ends the program normally. No request failed on the
     // way: focus asked for before the manager had mapped the frame would.

@@ -24,8 +24,8 @@ struct Window {
     std::vector<uint32_t> pixels;
     bool decorated = false;
     int owner = 0; // the window it belongs to
-    // Where the layer wants the content, in screen pixels, as if the frame
-    // round it were the layer's own.
+    // Where the layer wants the content, in screen pixels from the corner of
+    // the layer's screen, as if the frame round it were the layer's own.
     int x = 0, y = 0;
     bool wanted = false;                 // shown by the layer; on screen once it has an area
     bool focusWhenViewable = false;      // given the keyboard before its frame was mapped
@@ -58,8 +58,16 @@ bool presentedOnce = false; // some window has been put on the screen
 // Looking for controllers takes a few milliseconds: done once the first
 // frame is on the screen, where it no longer holds up the window.
 bool gamepadsWaiting = false;
+// The factor that the desktop's density asks for, and the one drawn at: the
+// largest up to it at which every frame fits the work area.
+int dpiScale = 1;
 int scale = 1;
+// The layer's screen is the work area (the screen less the panels), in its
+// own pixels: screenWidth x screenHeight of them, from (originX, originY) of
+// the real screen, its lower-left corner the work area's.
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
+int workX = 0, workY = 0, workWidth = 0, workHeight = 0;
+int originX = 0, originY = 0;
 uint32_t focusCheckAt = UINT32_MAX;
 uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
@@ -100,16 +108,26 @@ std::string NoWindowSystem() {
     return "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
 }
 
+void SetScale(int factor) {
+    scale = factor;
+    screenWidth = workWidth / scale;
+    screenHeight = workHeight / scale;
+    originX = workX;
+    originY = workY + workHeight - screenHeight * scale;
+}
+
 void ChooseScale() {
     SDL_DisplayMode mode{};
+    workX = workY = 0;
     if (SdlWaylandActive()) {
         // Window sizes are the compositor's units; the buffers take the
         // output's scale.
-        scale = 1;
+        dpiScale = 1;
         screenDpi = BaseDpi;
         SDL_GetDesktopDisplayMode(0, &mode);
-        screenWidth = std::max(mode.w, MinimumWidth);
-        screenHeight = std::max(mode.h, MinimumHeight);
+        workWidth = std::max(mode.w, MinimumWidth);
+        workHeight = std::max(mode.h, MinimumHeight);
+        SetScale(1);
         return;
     }
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -118,12 +136,16 @@ void ChooseScale() {
     }
     const int dpi = SdlDesktopDpi();
     screenDpi = dpi > 0 ? dpi : BaseDpi;
-    scale = SdlScaleForDpi(screenDpi);
-    while (scale > 1 && (mode.w / scale < MinimumWidth || mode.h / scale < MinimumHeight)) {
-        --scale;
+    dpiScale = SdlScaleForDpi(screenDpi);
+    while (dpiScale > 1 &&
+           (mode.w / dpiScale < MinimumWidth || mode.h / dpiScale < MinimumHeight)) {
+        --dpiScale;
     }
-    screenWidth = mode.w / scale;
-    screenHeight = mode.h / scale;
+    if (!SdlX11WorkArea(&workX, &workY, &workWidth, &workHeight)) {
+        workWidth = mode.w;
+        workHeight = mode.h;
+    }
+    SetScale(dpiScale);
 }
 
 bool IsSet(const char* name) {
@@ -229,8 +251,8 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
     width = std::max(width, 0);
     height = std::max(height, 0);
     SDL_Window* sdl =
-        SDL_CreateWindow(title ? title : "", x * scale, y * scale, std::max(width, 1) * scale,
-                         std::max(height, 1) * scale, flags);
+        SDL_CreateWindow(title ? title : "", originX + x * scale, originY + y * scale,
+                         std::max(width, 1) * scale, std::max(height, 1) * scale, flags);
     if (!sdl) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return 0;
@@ -290,8 +312,8 @@ void FrameOffset(const Window& w, int* dx, int* dy) {
 
 void ContentPlace(const Window& w, int* x, int* y) {
     FrameOffset(w, x, y);
-    *x += w.x;
-    *y += w.y;
+    *x += originX + w.x;
+    *y += originY + w.y;
 }
 
 // Managers differ in what a move asks for (the frame's corner or the
@@ -678,8 +700,8 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                     // The layer's place: the manager's frame undone.
                     int dx, dy;
                     FrameOffset(*w, &dx, &dy);
-                    w->x = e.window.data1 - dx;
-                    w->y = e.window.data2 - dy;
+                    w->x = e.window.data1 - dx - originX;
+                    w->y = e.window.data2 - dy - originY;
                     *out = PmHostEvent{};
                     out->type = PmEventMoved;
                     out->window = w->id;

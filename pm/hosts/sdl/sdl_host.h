@@ -52,6 +52,9 @@ void SdlX11PlaceFrameBeforeMap(SDL_Window* window, int x, int y);
 bool SdlX11Position(SDL_Window* window, int* x, int* y);
 // The same once the manager has stopped moving it.
 bool SdlX11SettledPosition(SDL_Window* window, int* x, int* y);
+// The screen less the panels that reserve strips of it: the manager's
+// _NET_WORKAREA, or else the panels' struts; false when not on X11.
+bool SdlX11WorkArea(int* x, int* y, int* width, int* height);
 // Dots per inch as the desktop publishes it, 0 when nothing says.
 int SdlDesktopDpi();
 // Whether the layout makes right Alt a level shift; looked at again when the
