@@ -46,6 +46,10 @@ struct Manager {
     // A panel of our own along the bottom, as desktops have (IceWM brings
     // its own taskbar).
     bool panel = false;
+    // A screen of twice the density, where the frame fits twice its size
+    // beside the panel only without the manager's title bar: it is drawn at
+    // its own size, as everywhere else.
+    bool dense = false;
 };
 
 void PrintTo(const Manager& m, std::ostream* os) {
@@ -61,8 +65,12 @@ const Manager Managers[] = {
     {"openbox_panel", {"openbox", "--sm-disable"}, true, false, true, true},
     // Without a manager nobody publishes the work area: the panel's strut says it.
     {"none_panel", {}, false, false, true, true},
+    {"openbox_dense", {"openbox", "--sm-disable"}, true, false, true, true, true},
 };
 
+// A 442-pixel frame twice its size fits a 900-pixel work area only without
+// a title bar.
+constexpr int DenseWidth = 1920, DenseHeight = 1000, DenseDpi = 192, DensePanelHeight = 100;
 constexpr int PanelHeight = 32;
 constexpr uint32_t PanelColour = 0x3050A0;
 
@@ -77,7 +85,10 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             (std::filesystem::temp_directory_path() / "trilith-manager-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        ASSERT_TRUE(x.Start(ScreenWidth, ScreenHeight));
+        const bool dense = GetParam().dense;
+        screenHeight = dense ? DenseHeight : ScreenHeight;
+        ASSERT_TRUE(dense ? x.Start(DenseWidth, DenseHeight, DenseDpi)
+                          : x.Start(ScreenWidth, ScreenHeight));
         // The managers keep their settings in HOME; i3 gets the least that
         // it starts with.
         std::ofstream(folder + "/i3.config") << "# i3 config file (v4)\n";
@@ -95,10 +106,11 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             usleep(20000);
         }
         ASSERT_TRUE(ready) << manager.Stderr();
-        work = XSession::Area{0, 0, ScreenWidth, ScreenHeight};
+        const int panelHeight = dense ? DensePanelHeight : PanelHeight;
+        work = XSession::Area{0, 0, dense ? DenseWidth : ScreenWidth, screenHeight};
         if (GetParam().panel) {
-            ASSERT_TRUE(panel.Show(x.Display(), PanelHeight, PanelColour));
-            work.height = ScreenHeight - PanelHeight;
+            ASSERT_TRUE(panel.Show(x.Display(), panelHeight, PanelColour));
+            work.height = screenHeight - panelHeight;
             // A manager takes the panel in before the game starts, as on a desktop.
             for (int i = 0;
                  i < 100 && !GetParam().command.empty() && x.WorkArea().height != work.height;
@@ -110,7 +122,7 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             work = x.WorkArea();
         }
         if (GetParam().panel) {
-            ASSERT_EQ(work.y + work.height, ScreenHeight - PanelHeight);
+            ASSERT_EQ(work.y + work.height, screenHeight - panelHeight);
         }
         ASSERT_TRUE(mapWatch.Start(x.Display()));
         std::vector<std::string> gameEnv = ProbeEnv();
@@ -234,6 +246,7 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
 
     XSession x;
     Panel panel;
+    int screenHeight = 0;
     XSession::Area work; // the screen less the panels
     MapWatch mapWatch;
     Child manager, game;
@@ -290,20 +303,27 @@ TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     EXPECT_EQ(movedY, aboutY);
 
     // Another difficulty resizes the window and puts it back, wherever it
-    // was dragged, exactly where it first was.
+    // was dragged, exactly where it first was. On the dense screen Normal's
+    // smaller frame fits twice its size, its corner then at twice (200, 20).
     ASSERT_NO_FATAL_FAILURE(Keys("alt+g"));
     const XWindow pullDown = PullDown();
     ASSERT_NE(pullDown.id, 0u);
     Click(pullDown.x + 40, pullDown.y + NormalY);
-    for (int i = 0; i < 100 && main.height != 340 + MenuBar + 2 * Border; ++i) {
+    const int factor = GetParam().dense ? 2 : 1;
+    const int normalHeight = factor * (340 + MenuBar + 2 * Border);
+    for (int i = 0; i < 100 && main.height != normalHeight; ++i) {
         usleep(20000);
         main = x.FindManaged("Trilith");
     }
     main = Settled("Trilith");
     Picture("normal");
-    EXPECT_EQ(main.height, 340 + MenuBar + 2 * Border);
-    EXPECT_EQ(main.frameX, first.frameX);
-    EXPECT_EQ(main.frameY + main.frameHeight, first.frameY + first.frameHeight);
+    EXPECT_EQ(main.height, normalHeight);
+    EXPECT_EQ(main.frameX, work.x + 200 * factor);
+    EXPECT_EQ(main.frameY + main.frameHeight, work.y + work.height - 20 * factor);
+    if (factor == 1) {
+        EXPECT_EQ(main.frameX, first.frameX);
+        EXPECT_EQ(main.frameY + main.frameHeight, first.frameY + first.frameHeight);
+    }
 
     // The close request ends the program normally. No request failed on the
     // way: focus asked for before the manager had mapped the frame would.

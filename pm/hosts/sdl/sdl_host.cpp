@@ -116,6 +116,60 @@ void SetScale(int factor) {
     originY = workY + workHeight - screenHeight * scale;
 }
 
+// The largest factor up to the density's at which the frame, the manager's
+// decoration included where it is known, fits the work area; at least 1.
+int FittingScale(const Window& w) {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
+    int factor = dpiScale;
+    while (factor > 1 && (w.width * factor + left + right > workWidth ||
+                          w.height * factor + top + bottom > workHeight)) {
+        --factor;
+    }
+    return factor;
+}
+
+// The factor at which every frame fits.
+int FittingScale() {
+    int factor = dpiScale;
+    for (const auto& w : windows) {
+        if (w->decorated && w->width > 0 && w->height > 0) {
+            factor = std::min(factor, FittingScale(*w));
+        }
+    }
+    return factor;
+}
+
+void Place(Window& w);
+void PresentAll(Window& w);
+
+// Draws every window at another factor: each keeps its size and its place
+// in the layer's pixels, measured from the lower-left corner as the layer
+// measures them.
+void Rescale(int factor) {
+    const int before = scale, layerHeight = screenHeight;
+    SetScale(factor);
+    for (auto& w : windows) {
+        const int fromBottom = layerHeight - w->y / before - w->height;
+        w->x = w->x / before * scale;
+        w->y = (screenHeight - fromBottom - w->height) * scale;
+        SDL_SetWindowSize(w->sdl, std::max(w->width, 1) * scale, std::max(w->height, 1) * scale);
+        Place(*w);
+        if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) {
+            if (w->drawn) {
+                PresentAll(*w);
+            }
+        }
+    }
+}
+
+// When a frame is sized or learns its decoration.
+void Refit() {
+    if (const int factor = FittingScale(); factor != scale) {
+        Rescale(factor);
+    }
+}
+
 void ChooseScale() {
     SDL_DisplayMode mode{};
     workX = workY = 0;
@@ -267,6 +321,9 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
     }
     w->wayland = SdlWaylandAttach(sdl);
     windows.push_back(std::move(w));
+    if (decorated) {
+        Refit();
+    }
     return windows.back()->id;
 }
 
@@ -274,9 +331,13 @@ void DestroyWindow(int id) {
     auto it =
         std::find_if(windows.begin(), windows.end(), [id](const auto& w) { return w->id == id; });
     if (it != windows.end()) {
+        const bool decorated = (*it)->decorated;
         SdlWaylandDetach((*it)->wayland);
         SDL_DestroyWindow((*it)->sdl);
         windows.erase(it);
+        if (decorated) {
+            Refit(); // the others may fit at a larger factor now
+        }
     }
 }
 
@@ -352,8 +413,6 @@ void FocusWhenViewable(Window& w) {
     }
 }
 
-void PresentAll(Window& w);
-
 // On Wayland a pull-down is shown as a part of its owner's surface.
 bool IsWaylandPopup(const Window& w) {
     return w.wayland && IsPopup(w);
@@ -381,6 +440,7 @@ void Reveal(Window& w) {
     // once it is on the screen.
     if (w.decorated && !(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) &&
         SdlX11AskFrameExtents(w.sdl)) {
+        Refit(); // the decoration may not fit beside the window
         int x, y, left = 0, right = 0, top = 0, bottom = 0;
         ContentPlace(w, &x, &y);
         SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
@@ -420,14 +480,17 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     }
     width = std::max(width, 0);
     height = std::max(height, 0);
+    w->x = x * scale;
+    w->y = y * scale;
     if (width != w->width || height != w->height) {
         w->width = width;
         w->height = height;
         w->pixels.assign((size_t)width * height, 0);
         SDL_SetWindowSize(w->sdl, std::max(width, 1) * scale, std::max(height, 1) * scale);
+        if (w->decorated) {
+            Refit();
+        }
     }
-    w->x = x * scale;
-    w->y = y * scale;
     if (IsWaylandPopup(*w)) {
         if (w->wanted && width > 0 && height > 0) {
             RevealWaylandPopup(*w);
