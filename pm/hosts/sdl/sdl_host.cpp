@@ -258,6 +258,7 @@ int Start() {
     // keyboard: the click that brings the game to the front must still open
     // the menu it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SdlX11UseComposeCache();
     if (!StartVideo()) {
         return 0;
     }

@@ -20,6 +20,12 @@ int SdlScaleForDpi(int dpi);
 
 // X11 (sdl_x11.cpp), on SDL's own connection; the calls do nothing on other
 // window systems.
+// libX11 parses the locale's compose table (dead keys, compose sequences)
+// when SDL's video starts, most of the work before the first frame, unless
+// it finds the table in a cache of its own from an earlier start. It keeps
+// one only in a folder that XCOMPOSECACHE names (or ~/.compose-cache where
+// that exists): ours is in the user's cache folder. Called before SDL starts.
+void SdlX11UseComposeCache();
 void SdlX11Open();
 void SdlX11Close();
 // The connection's descriptor to sleep on, -1 when not on X11.

@@ -12,12 +12,16 @@
 #include <X11/Xresource.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,6 +124,25 @@ std::vector<long> PropertyLongs(::Window w, const char* name, Atom type, long ma
 }
 
 } // namespace
+
+void SdlX11UseComposeCache() {
+    if (getuid() == 0 || getenv("XCOMPOSECACHE")) {
+        return; // libX11 keeps no cache for root; one the user names stays
+    }
+    std::string folder;
+    if (const char* cache = getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
+        folder = cache;
+    } else if (const char* home = getenv("HOME"); home && home[0] == '/') {
+        folder = std::string(home) + "/.cache";
+    } else {
+        return;
+    }
+    mkdir(folder.c_str(), 0700); // usually there already
+    folder += "/trilith";
+    if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
+        setenv("XCOMPOSECACHE", folder.c_str(), 0);
+    }
+}
 
 void SdlX11Open() {
     const char* driver = SDL_GetCurrentVideoDriver();
