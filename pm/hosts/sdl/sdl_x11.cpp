@@ -340,10 +340,6 @@ bool ManagerSupports(const char* name) {
     return wanted != None && std::find(atoms.begin(), atoms.end(), (long)wanted) != atoms.end();
 }
 
-} // namespace
-
-namespace {
-
 // The struts that panels reserve along the screen's edges, where no manager
 // sums them up for us: the root's windows and those one level down (a
 // manager's frames), as far as they are on the screen.
