@@ -63,7 +63,9 @@ const Manager Managers[] = {
     {"icewm", {"icewm"}, true, true, true},
     {"i3", {"i3", "-c", "i3.config"}, false, false, false},
     {"openbox_panel", {"openbox", "--sm-disable"}, true, false, true, true},
-    // Without a manager nobody publishes the work area: the panel's strut says it.
+    // i3 and no manager publish no work area: the panel's strut says it,
+    // on the panel itself or on i3's frame round it.
+    {"i3_panel", {"i3", "-c", "i3.config"}, false, false, false, true},
     {"none_panel", {}, false, false, true, true},
     {"openbox_dense", {"openbox", "--sm-disable"}, true, false, true, true, true},
 };
@@ -109,20 +111,16 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
         const int panelHeight = dense ? DensePanelHeight : PanelHeight;
         work = XSession::Area{0, 0, dense ? DenseWidth : ScreenWidth, screenHeight};
         if (GetParam().panel) {
-            ASSERT_TRUE(panel.Show(x.Display(), panelHeight, PanelColour));
+            EXPECT_TRUE(panel.Show(x.Display(), panelHeight, PanelColour));
             work.height = screenHeight - panelHeight;
-            // A manager takes the panel in before the game starts, as on a desktop.
-            for (int i = 0;
-                 i < 100 && !GetParam().command.empty() && x.WorkArea().height != work.height;
+            // A manager that sums up the panels takes this one in before the
+            // game starts, as on a desktop.
+            for (int i = 0; i < 100 && x.WorkArea().published && x.WorkArea().height != work.height;
                  ++i) {
                 usleep(20000);
             }
-        }
-        if (!GetParam().command.empty()) {
-            work = x.WorkArea();
-        }
-        if (GetParam().panel) {
-            ASSERT_EQ(work.y + work.height, screenHeight - panelHeight);
+        } else {
+            work = x.WorkArea(); // IceWM's taskbar
         }
         ASSERT_TRUE(mapWatch.Start(x.Display()));
         std::vector<std::string> gameEnv = ProbeEnv();

@@ -470,7 +470,7 @@ XSession::Area XSession::WorkArea() {
                            False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && count == 4) {
         const long* v = (const long*)data;
-        area = Area{(int)v[0], (int)v[1], (int)v[2], (int)v[3]};
+        area = Area{(int)v[0], (int)v[1], (int)v[2], (int)v[3], true};
     }
     if (data) {
         XFree(data);
@@ -605,8 +605,14 @@ bool Panel::Show(const std::string& display, int height, uint32_t rgb) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
                     (const unsigned char*)strut, 4);
     XMapRaised(d, w);
-    XSync(d, False);
-    return true;
+    for (int i = 0; i < 200; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
 }
 
 Panel::~Panel() {

@@ -91,6 +91,7 @@ class XSession {
     // (_NET_WORKAREA); the whole screen when it says nothing.
     struct Area {
         int x = 0, y = 0, width = 0, height = 0;
+        bool published = false; // by the manager
     };
     Area WorkArea();
 
@@ -149,6 +150,7 @@ class Panel {
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
     ~Panel();
+    // Once it is on the screen (a manager maps it when it has taken it in).
     bool Show(const std::string& display, int height, uint32_t rgb);
 
   private:
