@@ -3,7 +3,8 @@
 // its own, and the executable hands it to the layer (PmUseHost) before
 // WinInitialize. Members a host leaves null keep the layer's null defaults.
 //
-// Host coordinates: screen pixels from the top-left corner, y downward. A
+// Host coordinates: screen pixels from the top-left corner of the work area
+// (the screen less the panels that reserve a strip of it), y downward. A
 // host window's position and size are those of its content area, the part
 // that the layer draws; a decorated window's title bar and close button are
 // the host's own and lie above the content. Where the window system draws a
@@ -180,7 +181,7 @@ struct PmHostTable {
     // Returns 1 with an event that is already waiting, else 0 at once.
     int (*pollEvent)(PmHostEvent* event);
     uint32_t (*clockMs)(); // monotonic
-    int (*screenWidth)();
+    int (*screenWidth)();  // the work area's size
     int (*screenHeight)();
     // Sounds a tone and returns when it has ended; frequency 0, or no sound
     // device, waits the duration silently.

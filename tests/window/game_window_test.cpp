@@ -27,13 +27,18 @@ constexpr int Border = 1, MenuBar = 20;
 
 class GameWindow : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Open(1280, 1024, 96, 0); }
+    // The screen, its density, and the height of a panel along its bottom (0: none).
+    void Open(int width, int height, int dpi, int panelHeight) {
         previous = std::filesystem::current_path();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "trilith-window-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        ASSERT_TRUE(x.Start(1280, 1024));
+        ASSERT_TRUE(x.Start(width, height, dpi));
+        if (panelHeight > 0) {
+            ASSERT_TRUE(panel.Show(x.Display(), panelHeight, 0x3050A0));
+        }
         // The program starts in the empty folder, where it keeps its profile.
         std::filesystem::current_path(folder);
         std::vector<std::string> env = ProbeEnv();
@@ -126,19 +131,67 @@ class GameWindow : public ::testing::Test {
         std::ifstream in(out);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void Picture(const std::string& name) {
+    void Picture(const std::string& name, const std::string& crop = "700x600+150+420") {
         std::filesystem::create_directories(TRILITH_PICTURES);
-        x.Run("import -window root -crop 700x600+150+420 " + std::string(TRILITH_PICTURES) + "/" +
+        x.Run("import -window root -crop " + crop + " " + std::string(TRILITH_PICTURES) + "/" +
               name + ".png");
     }
 
     XSession x;
+    Panel panel;
     Child game;
     XWindow firstSight;
     XWindow frame;
     std::string folder;
     std::filesystem::path previous;
 };
+
+// Twice the density on a screen whose work area is 860 pixels high: Easy's
+// frame (442 pixels high) would not fit at twice its size and is drawn at
+// its own; Normal's (362) is drawn at twice its size. Either way the frame's
+// corner is (200, 20) of the layer's pixels from the work area's corner.
+class DenseGameWindow : public GameWindow {
+  protected:
+    void SetUp() override { Open(1920, 1000, 192, 140); }
+};
+
+TEST_F(DenseGameWindow, TheFrameIsDrawnAtTheLargestWholeFactorThatFits) {
+    constexpr int WorkBottom = 860;
+    EXPECT_EQ(frame.width, 160 + 2 * Border);
+    EXPECT_EQ(frame.height, 420 + MenuBar + 2 * Border);
+    EXPECT_EQ(frame.x, 200);
+    EXPECT_EQ(frame.y + frame.height, WorkBottom - 20);
+    Picture("window-dense-easy", "800x1000+150+0");
+
+    ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(frame.x + 15) + " " +
+                      std::to_string(frame.y + 10) + " click 1"));
+    XWindow pullDown;
+    for (int i = 0; i < 100 && pullDown.id == 0; ++i) {
+        for (const XWindow& w : x.TopWindows()) {
+            if (w.overrideRedirect && w.viewable && w.program == "trilith") {
+                pullDown = w;
+            }
+        }
+        usleep(20000);
+    }
+    ASSERT_NE(pullDown.id, 0u);
+    ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(pullDown.x + 40) + " " +
+                      std::to_string(pullDown.y + 144) + " click 1"));
+    XWindow normal;
+    for (int i = 0; i < 100 && normal.width != 2 * (160 + 2 * Border); ++i) {
+        usleep(20000);
+        normal = WaitForWindow("Trilith");
+    }
+    EXPECT_EQ(normal.width, 2 * (160 + 2 * Border));
+    EXPECT_EQ(normal.height, 2 * (340 + MenuBar + 2 * Border));
+    EXPECT_EQ(normal.x, 400);
+    EXPECT_EQ(normal.y + normal.height, WorkBottom - 40);
+    // Each of the layer's pixels a 2x2 block: the frame's border round the client.
+    const Screenshot shot = x.Shoot();
+    EXPECT_EQ(shot.At(normal.x, normal.y + 300), shot.At(normal.x + 1, normal.y + 300));
+    EXPECT_NE(shot.At(normal.x + 2, normal.y + 300), shot.At(normal.x + 1, normal.y + 300));
+    Picture("window-dense-normal", "800x1000+150+0");
+}
 
 TEST_F(GameWindow, ANewPlayersFirstMinute) {
     // Easy: a 160 x 420 client under the menu bar.

@@ -25,6 +25,8 @@ constexpr int GameX = 15, ItemY = 10;
 // The Level item of the Game pull-down, and where its submenu opens, from
 // the pull-down's top-left corner.
 constexpr int LevelY = 36, LevelDx = 186, LevelDy = 23;
+// Normal, the eighth item of the Game pull-down (its letter is New's too).
+constexpr int NormalY = 144;
 
 struct Manager {
     const char* name;
@@ -41,6 +43,13 @@ struct Manager {
     // fluxbox lists the request as supported and answers only once it has
     // mapped the window.
     bool answersFrameRequest;
+    // A panel of our own along the bottom, as desktops have (IceWM brings
+    // its own taskbar).
+    bool panel = false;
+    // A screen of twice the density, where the frame fits twice its size
+    // beside the panel only without the manager's title bar: it is drawn at
+    // its own size, as everywhere else.
+    bool dense = false;
 };
 
 void PrintTo(const Manager& m, std::ostream* os) {
@@ -53,7 +62,19 @@ const Manager Managers[] = {
     {"fluxbox", {"fluxbox"}, true, true, false},
     {"icewm", {"icewm"}, true, true, true},
     {"i3", {"i3", "-c", "i3.config"}, false, false, false},
+    {"openbox_panel", {"openbox", "--sm-disable"}, true, false, true, true},
+    // i3 and no manager publish no work area: the panel's strut says it,
+    // on the panel itself or on i3's frame round it.
+    {"i3_panel", {"i3", "-c", "i3.config"}, false, false, false, true},
+    {"none_panel", {}, false, false, true, true},
+    {"openbox_dense", {"openbox", "--sm-disable"}, true, false, true, true, true},
 };
+
+// A 442-pixel frame twice its size fits a 900-pixel work area only without
+// a title bar.
+constexpr int DenseWidth = 1920, DenseHeight = 1000, DenseDpi = 192, DensePanelHeight = 100;
+constexpr int PanelHeight = 32;
+constexpr uint32_t PanelColour = 0x3050A0;
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -66,7 +87,10 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             (std::filesystem::temp_directory_path() / "trilith-manager-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        ASSERT_TRUE(x.Start(ScreenWidth, ScreenHeight));
+        const bool dense = GetParam().dense;
+        screenHeight = dense ? DenseHeight : ScreenHeight;
+        ASSERT_TRUE(dense ? x.Start(DenseWidth, DenseHeight, DenseDpi)
+                          : x.Start(ScreenWidth, ScreenHeight));
         // The managers keep their settings in HOME; i3 gets the least that
         // it starts with.
         std::ofstream(folder + "/i3.config") << "# i3 config file (v4)\n";
@@ -84,6 +108,20 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
             usleep(20000);
         }
         ASSERT_TRUE(ready) << manager.Stderr();
+        const int panelHeight = dense ? DensePanelHeight : PanelHeight;
+        work = XSession::Area{0, 0, dense ? DenseWidth : ScreenWidth, screenHeight};
+        if (GetParam().panel) {
+            EXPECT_TRUE(panel.Show(x.Display(), panelHeight, PanelColour));
+            work.height = screenHeight - panelHeight;
+            // A manager that sums up the panels takes this one in before the
+            // game starts, as on a desktop.
+            for (int i = 0; i < 100 && x.WorkArea().published && x.WorkArea().height != work.height;
+                 ++i) {
+                usleep(20000);
+            }
+        } else {
+            work = x.WorkArea(); // IceWM's taskbar
+        }
         ASSERT_TRUE(mapWatch.Start(x.Display()));
         std::vector<std::string> gameEnv = ProbeEnv();
         gameEnv.insert(gameEnv.end(), env.begin(), env.end());
@@ -205,6 +243,9 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
     }
 
     XSession x;
+    Panel panel;
+    int screenHeight = 0;
+    XSession::Area work; // the screen less the panels
     MapWatch mapWatch;
     Child manager, game;
     ManagedWindow main;
@@ -213,12 +254,12 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
 
 TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     // The frame as the player sees it, the manager's decoration included,
-    // has its lower-left corner 200 pixels from the left and 20 up, or on
-    // the panel of a manager that keeps windows off it (IceWM's is higher).
+    // has its lower-left corner 200 pixels from the left and 20 up from the
+    // work area's: a panel at the bottom covers none of the well.
     Picture("start");
-    EXPECT_EQ(main.frameX, 200);
-    EXPECT_LE(main.frameY + main.frameHeight, ScreenHeight - 20);
-    EXPECT_GE(main.frameY + main.frameHeight, std::min(ScreenHeight - 20, x.WorkAreaBottom()));
+    EXPECT_EQ(main.frameX, work.x + 200);
+    EXPECT_EQ(main.frameY + main.frameHeight, work.y + work.height - 20);
+    const ManagedWindow first = main;
     // No jump at the start: the frame is first shown where it stays.
     if (GetParam().answersFrameRequest) {
         int mappedX = 0, mappedY = 0;
@@ -258,6 +299,29 @@ TEST_P(UnderManager, TheFramesCornerMenusDialogsAndCloseFollowTheWindow) {
     ASSERT_NO_FATAL_FAILURE(AboutOpensOverTheWindow(&movedX, &movedY));
     EXPECT_EQ(movedX, aboutX);
     EXPECT_EQ(movedY, aboutY);
+
+    // Another difficulty resizes the window and puts it back, wherever it
+    // was dragged, exactly where it first was. On the dense screen Normal's
+    // smaller frame fits twice its size, its corner then at twice (200, 20).
+    ASSERT_NO_FATAL_FAILURE(Keys("alt+g"));
+    const XWindow pullDown = PullDown();
+    ASSERT_NE(pullDown.id, 0u);
+    Click(pullDown.x + 40, pullDown.y + NormalY);
+    const int factor = GetParam().dense ? 2 : 1;
+    const int normalHeight = factor * (340 + MenuBar + 2 * Border);
+    for (int i = 0; i < 100 && main.height != normalHeight; ++i) {
+        usleep(20000);
+        main = x.FindManaged("Trilith");
+    }
+    main = Settled("Trilith");
+    Picture("normal");
+    EXPECT_EQ(main.height, normalHeight);
+    EXPECT_EQ(main.frameX, work.x + 200 * factor);
+    EXPECT_EQ(main.frameY + main.frameHeight, work.y + work.height - 20 * factor);
+    if (factor == 1) {
+        EXPECT_EQ(main.frameX, first.frameX);
+        EXPECT_EQ(main.frameY + main.frameHeight, first.frameY + first.frameHeight);
+    }
 
     // The close request ends the program normally. No request failed on the
     // way: focus asked for before the manager had mapped the frame would.

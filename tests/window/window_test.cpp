@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -259,24 +260,79 @@ TEST_F(WindowTest, AltGrTypesItsCharacterOnAGermanLayout) {
 // A dead key types nothing by itself: with the next letter the window
 // system composes one character (´ e is é, ^ o is ô on a German layout),
 // never the dead key's own US character before it.
-TEST_F(WindowTest, DeadKeysComposeOneCharacter) {
-    ASSERT_TRUE(x.Start(1280, 1024));
-    ASSERT_TRUE(x.Run("setxkbmap de"));
-    ASSERT_TRUE(x.StartProbe(probe, {}));
-    ASSERT_NE(probe.Expect("ready", StartMs), "") << probe.Stderr();
-    frame = x.FindNamed(Title);
-    ASSERT_NO_FATAL_FAILURE(Focus());
-    ASSERT_TRUE(x.Run("xdotool key dead_acute e dead_circumflex o dead_acute"));
-    std::vector<Char> downs, typed;
-    ASSERT_NO_FATAL_FAILURE(CloseAndTakeKeyDowns(&downs));
-    for (const Char& c : downs) {
-        if (c.flags & KcChar) {
-            typed.push_back(c);
+class DeadKeys : public WindowTest {
+  protected:
+    // The probe started as it is, or with argv in front of it and env added;
+    // closed again.
+    void Compose(Child& probe, const std::vector<std::string>& before = {},
+                 const std::vector<std::string>& env = {}) {
+        std::vector<std::string> argv = before;
+        argv.push_back(ProbePath());
+        std::vector<std::string> vars = ProbeEnv();
+        vars.insert(vars.end(), {"DISPLAY=" + x.Display(), "WAYLAND_DISPLAY="});
+        vars.insert(vars.end(), env.begin(), env.end());
+        ASSERT_TRUE(probe.Start(argv, vars));
+        ASSERT_NE(probe.Expect("ready", StartMs), "") << probe.Stderr();
+        frame = x.FindNamed(Title);
+        ASSERT_NO_FATAL_FAILURE(Focus());
+        ASSERT_TRUE(x.Run("xdotool key dead_acute e dead_circumflex o dead_acute"));
+        ASSERT_TRUE(x.RequestClose(frame.id));
+        EXPECT_EQ(probe.Wait(StartMs), 0) << probe.Stderr();
+        std::vector<Char> typed;
+        for (const Char& c : KeyDowns(probe.Lines())) {
+            if (c.flags & KcChar) {
+                typed.push_back(c);
+            }
         }
+        ASSERT_EQ(typed.size(), 2u);
+        EXPECT_EQ(typed[0].ch, 0x82u); // é in code page 437
+        EXPECT_EQ(typed[1].ch, 0x93u); // ô
     }
-    ASSERT_EQ(typed.size(), 2u);
-    EXPECT_EQ(typed[0].ch, 0x82u); // é in code page 437
-    EXPECT_EQ(typed[1].ch, 0x93u); // ô
+    void SetUp() override {
+        ASSERT_TRUE(x.Start(1280, 1024));
+        ASSERT_TRUE(x.Run("setxkbmap de"));
+    }
+};
+
+TEST_F(DeadKeys, ComposeOneCharacter) {
+    ASSERT_NO_FATAL_FAILURE(Compose(probe));
+}
+
+// A player (libX11 keeps no compose cache for root): the first start leaves
+// the parsed table in the user's cache folder, and the next start, which
+// reads it from there, composes the same.
+TEST_F(DeadKeys, ComposeFromTheCachedTableAtTheNextStart) {
+    constexpr const char* TestUser = "trilith-test";
+    std::vector<std::string> asPlayer;
+    if (geteuid() == 0) {
+        if (!getpwnam(TestUser)) { // made once per machine, as for the sway tests
+            x.Run(std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") +
+                  TestUser + " >/dev/null 2>&1");
+        }
+        const passwd* user = getpwnam(TestUser);
+        ASSERT_NE(user, nullptr);
+        asPlayer = {"setpriv", "--reuid=" + std::to_string(user->pw_uid),
+                    "--regid=" + std::to_string(user->pw_gid), "--clear-groups", "--"};
+    }
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "trilith-compose-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path home = pattern;
+    if (geteuid() == 0) {
+        ASSERT_TRUE(x.Run("chown " + std::string(TestUser) + " " + home.string()));
+    }
+    const std::vector<std::string> env{"HOME=" + home.string(),
+                                       "XDG_CACHE_HOME=", "XCOMPOSECACHE="};
+    ASSERT_NO_FATAL_FAILURE(Compose(probe, asPlayer, env));
+    const std::filesystem::path cache = home / ".cache" / "trilith";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+        files += entry.is_regular_file() && entry.file_size() > 0;
+    }
+    EXPECT_EQ(files, 1u);
+    Child again;
+    ASSERT_NO_FATAL_FAILURE(Compose(again, asPlayer, env));
+    std::filesystem::remove_all(home);
 }
 
 TEST_F(WindowTest, AClickOnTheMenuBarOpensThePullDownAndAnItemSendsItsCommand) {

@@ -454,12 +454,14 @@ std::vector<std::string> XSession::AllowedActions(unsigned long window) {
     return actions;
 }
 
-int XSession::WorkAreaBottom() {
+XSession::Area XSession::WorkArea() {
+    Area area;
     ::Display* d = XOpenDisplay(display.c_str());
     if (!d) {
-        return 0;
+        return area;
     }
-    int bottom = DisplayHeight(d, DefaultScreen(d));
+    area.width = DisplayWidth(d, DefaultScreen(d));
+    area.height = DisplayHeight(d, DefaultScreen(d));
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -467,14 +469,14 @@ int XSession::WorkAreaBottom() {
     if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4,
                            False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && count == 4) {
-        const long* area = (const long*)data;
-        bottom = (int)(area[1] + area[3]);
+        const long* v = (const long*)data;
+        area = Area{(int)v[0], (int)v[1], (int)v[2], (int)v[3], true};
     }
     if (data) {
         XFree(data);
     }
     XCloseDisplay(d);
-    return bottom;
+    return area;
 }
 
 std::string ProbePath() {
@@ -571,5 +573,50 @@ void Cover::Remove() {
     if (d) {
         XCloseDisplay(d); // and the window with it
         d = nullptr;
+    }
+}
+
+bool Panel::Show(const std::string& display, int height, uint32_t rgb) {
+    d = XOpenDisplay(display.c_str());
+    if (!d) {
+        return false;
+    }
+    const int screenWidth = DisplayWidth(d, DefaultScreen(d));
+    const int screenHeight = DisplayHeight(d, DefaultScreen(d));
+    XSetWindowAttributes a{};
+    a.background_pixel = rgb;
+    const Window w =
+        XCreateWindow(d, DefaultRootWindow(d), 0, screenHeight - height, screenWidth, height, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
+    XStoreName(d, w, "Panel");
+    // Where it is put, so that a manager keeps it there.
+    XSizeHints place{};
+    place.flags = USPosition | PPosition;
+    place.x = 0;
+    place.y = screenHeight - height;
+    XSetWMNormalHints(d, w, &place);
+    const Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, (const unsigned char*)&dock, 1);
+    // left, right, top, bottom, then each strip's extent along its edge.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screenWidth - 1};
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, (const unsigned char*)strut, 12);
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    (const unsigned char*)strut, 4);
+    XMapRaised(d, w);
+    for (int i = 0; i < 200; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+Panel::~Panel() {
+    if (d) {
+        XCloseDisplay(d); // and the window with it
     }
 }

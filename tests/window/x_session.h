@@ -87,9 +87,13 @@ class XSession {
     // The actions that a window manager allows on a window
     // (_NET_WM_ALLOWED_ACTIONS), without their "_NET_WM_ACTION_" prefix.
     std::vector<std::string> AllowedActions(unsigned long window);
-    // The bottom of the area a window manager leaves to windows, its panels
-    // excluded (_NET_WORKAREA); the screen's height when it says nothing.
-    int WorkAreaBottom();
+    // The area a window manager leaves to windows, its panels excluded
+    // (_NET_WORKAREA); the whole screen when it says nothing.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool published = false; // by the manager
+    };
+    Area WorkArea();
 
   private:
     Child server;
@@ -132,6 +136,22 @@ class Cover {
     ~Cover() { Remove(); }
     bool Show(const std::string& display, int x, int y, int width, int height, uint32_t rgb);
     void Remove();
+
+  private:
+    struct _XDisplay* d = nullptr;
+};
+
+// A desktop's panel along the bottom of the screen while it lives: a dock
+// window that reserves its strip (_NET_WM_STRUT_PARTIAL), so that managers
+// keep other windows off it.
+class Panel {
+  public:
+    Panel() = default;
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+    ~Panel();
+    // Once it is on the screen (a manager maps it when it has taken it in).
+    bool Show(const std::string& display, int height, uint32_t rgb);
 
   private:
     struct _XDisplay* d = nullptr;

@@ -24,8 +24,8 @@ struct Window {
     std::vector<uint32_t> pixels;
     bool decorated = false;
     int owner = 0; // the window it belongs to
-    // Where the layer wants the content, in screen pixels, as if the frame
-    // round it were the layer's own.
+    // Where the layer wants the content, in screen pixels from the corner of
+    // the layer's screen, as if the frame round it were the layer's own.
     int x = 0, y = 0;
     bool wanted = false;                 // shown by the layer; on screen once it has an area
     bool focusWhenViewable = false;      // given the keyboard before its frame was mapped
@@ -56,8 +56,16 @@ bool presentedOnce = false; // some window has been put on the screen
 // Looking for controllers takes a few milliseconds: done once the first
 // frame is on the screen, where it no longer holds up the window.
 bool gamepadsWaiting = false;
+// The factor that the desktop's density asks for, and the one drawn at: the
+// largest up to it at which every frame fits the work area.
+int dpiScale = 1;
 int scale = 1;
+// The layer's screen is the work area (the screen less the panels), in its
+// own pixels: screenWidth x screenHeight of them, from (originX, originY) of
+// the real screen, its lower-left corner the work area's.
 int screenWidth = 0, screenHeight = 0, screenDpi = BaseDpi;
+int workX = 0, workY = 0, workWidth = 0, workHeight = 0;
+int originX = 0, originY = 0;
 uint32_t focusCheckAt = UINT32_MAX;
 uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
@@ -98,16 +106,80 @@ std::string NoWindowSystem() {
     return "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
 }
 
+void SetScale(int factor) {
+    scale = factor;
+    screenWidth = workWidth / scale;
+    screenHeight = workHeight / scale;
+    originX = workX;
+    originY = workY + workHeight - screenHeight * scale;
+}
+
+// The largest factor up to the density's at which the frame, the manager's
+// decoration included where it is known, fits the work area; at least 1.
+int FittingScale(const Window& w) {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
+    int factor = dpiScale;
+    while (factor > 1 && (w.width * factor + left + right > workWidth ||
+                          w.height * factor + top + bottom > workHeight)) {
+        --factor;
+    }
+    return factor;
+}
+
+// The factor at which every frame fits.
+int FittingScale() {
+    int factor = dpiScale;
+    for (const auto& w : windows) {
+        if (w->decorated && w->width > 0 && w->height > 0) {
+            factor = std::min(factor, FittingScale(*w));
+        }
+    }
+    return factor;
+}
+
+void Place(Window& w);
+void PresentAll(Window& w);
+
+// Draws every window at another factor: each keeps its size and its place
+// in the layer's pixels, measured from the lower-left corner as the layer
+// measures them.
+void Rescale(int factor) {
+    const int before = scale, layerHeight = screenHeight;
+    SetScale(factor);
+    for (auto& w : windows) {
+        const int fromBottom = layerHeight - w->y / before - w->height;
+        w->x = w->x / before * scale;
+        w->y = (screenHeight - fromBottom - w->height) * scale;
+        SDL_SetWindowSize(w->sdl, std::max(w->width, 1) * scale, std::max(w->height, 1) * scale);
+        Place(*w);
+        if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) {
+            if (w->drawn) {
+                PresentAll(*w);
+            }
+        }
+    }
+}
+
+// When a frame is sized or learns its decoration.
+void Refit() {
+    if (const int factor = FittingScale(); factor != scale) {
+        Rescale(factor);
+    }
+}
+
 void ChooseScale() {
     SDL_DisplayMode mode{};
+    workX = workY = 0;
     if (SdlWaylandActive()) {
         // Window sizes are the compositor's units; the buffers take the
         // output's scale.
-        scale = 1;
+        dpiScale = 1;
         screenDpi = BaseDpi;
         SDL_GetDesktopDisplayMode(0, &mode);
-        screenWidth = std::max(mode.w, MinimumWidth);
-        screenHeight = std::max(mode.h, MinimumHeight);
+        workWidth = std::max(mode.w, MinimumWidth);
+        workHeight = std::max(mode.h, MinimumHeight);
+        SetScale(1);
         return;
     }
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -116,12 +188,16 @@ void ChooseScale() {
     }
     const int dpi = SdlDesktopDpi();
     screenDpi = dpi > 0 ? dpi : BaseDpi;
-    scale = SdlScaleForDpi(screenDpi);
-    while (scale > 1 && (mode.w / scale < MinimumWidth || mode.h / scale < MinimumHeight)) {
-        --scale;
+    dpiScale = SdlScaleForDpi(screenDpi);
+    while (dpiScale > 1 &&
+           (mode.w / dpiScale < MinimumWidth || mode.h / dpiScale < MinimumHeight)) {
+        --dpiScale;
     }
-    screenWidth = mode.w / scale;
-    screenHeight = mode.h / scale;
+    if (!SdlX11WorkArea(&workX, &workY, &workWidth, &workHeight)) {
+        workWidth = mode.w;
+        workHeight = mode.h;
+    }
+    SetScale(dpiScale);
 }
 
 bool IsSet(const char* name) {
@@ -181,6 +257,7 @@ int Start() {
     // the menu it lands on.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SdlNoBusLaunch();
+    SdlX11UseComposeCache();
     if (!StartVideo()) {
         return 0;
     }
@@ -228,8 +305,8 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
     width = std::max(width, 0);
     height = std::max(height, 0);
     SDL_Window* sdl =
-        SDL_CreateWindow(title ? title : "", x * scale, y * scale, std::max(width, 1) * scale,
-                         std::max(height, 1) * scale, flags);
+        SDL_CreateWindow(title ? title : "", originX + x * scale, originY + y * scale,
+                         std::max(width, 1) * scale, std::max(height, 1) * scale, flags);
     if (!sdl) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return 0;
@@ -244,6 +321,9 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
     }
     w->wayland = SdlWaylandAttach(sdl);
     windows.push_back(std::move(w));
+    if (decorated) {
+        Refit();
+    }
     return windows.back()->id;
 }
 
@@ -251,9 +331,13 @@ void DestroyWindow(int id) {
     auto it =
         std::find_if(windows.begin(), windows.end(), [id](const auto& w) { return w->id == id; });
     if (it != windows.end()) {
+        const bool decorated = (*it)->decorated;
         SdlWaylandDetach((*it)->wayland);
         SDL_DestroyWindow((*it)->sdl);
         windows.erase(it);
+        if (decorated) {
+            Refit(); // the others may fit at a larger factor now
+        }
     }
 }
 
@@ -289,8 +373,8 @@ void FrameOffset(const Window& w, int* dx, int* dy) {
 
 void ContentPlace(const Window& w, int* x, int* y) {
     FrameOffset(w, x, y);
-    *x += w.x;
-    *y += w.y;
+    *x += originX + w.x;
+    *y += originY + w.y;
 }
 
 // Managers differ in what a move asks for (the frame's corner or the
@@ -329,8 +413,6 @@ void FocusWhenViewable(Window& w) {
     }
 }
 
-void PresentAll(Window& w);
-
 // On Wayland a pull-down is shown as a part of its owner's surface.
 bool IsWaylandPopup(const Window& w) {
     return w.wayland && IsPopup(w);
@@ -358,6 +440,7 @@ void Reveal(Window& w) {
     // once it is on the screen.
     if (w.decorated && !(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) &&
         SdlX11AskFrameExtents(w.sdl)) {
+        Refit(); // the decoration may not fit beside the window
         int x, y, left = 0, right = 0, top = 0, bottom = 0;
         ContentPlace(w, &x, &y);
         SdlX11FrameExtents(w.sdl, &left, &right, &top, &bottom);
@@ -397,14 +480,17 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     }
     width = std::max(width, 0);
     height = std::max(height, 0);
+    w->x = x * scale;
+    w->y = y * scale;
     if (width != w->width || height != w->height) {
         w->width = width;
         w->height = height;
         w->pixels.assign((size_t)width * height, 0);
         SDL_SetWindowSize(w->sdl, std::max(width, 1) * scale, std::max(height, 1) * scale);
+        if (w->decorated) {
+            Refit();
+        }
     }
-    w->x = x * scale;
-    w->y = y * scale;
     if (IsWaylandPopup(*w)) {
         if (w->wanted && width > 0 && height > 0) {
             RevealWaylandPopup(*w);
@@ -677,8 +763,8 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                     // The layer's place: the manager's frame undone.
                     int dx, dy;
                     FrameOffset(*w, &dx, &dy);
-                    w->x = e.window.data1 - dx;
-                    w->y = e.window.data2 - dy;
+                    w->x = e.window.data1 - dx - originX;
+                    w->y = e.window.data2 - dy - originY;
                     *out = PmHostEvent{};
                     out->type = PmEventMoved;
                     out->window = w->id;

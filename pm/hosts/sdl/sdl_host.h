@@ -20,6 +20,12 @@ int SdlScaleForDpi(int dpi);
 
 // X11 (sdl_x11.cpp), on SDL's own connection; the calls do nothing on other
 // window systems.
+// libX11 parses the locale's compose table (dead keys, compose sequences)
+// when SDL's video starts, most of the work before the first frame, unless
+// it finds the table in a cache of its own from an earlier start. It keeps
+// one only in a folder that XCOMPOSECACHE names (or ~/.compose-cache where
+// that exists): ours is in the user's cache folder. Called before SDL starts.
+void SdlX11UseComposeCache();
 void SdlX11Open();
 void SdlX11Close();
 // The connection's descriptor to sleep on, -1 when not on X11.
@@ -52,6 +58,9 @@ void SdlX11PlaceFrameBeforeMap(SDL_Window* window, int x, int y);
 bool SdlX11Position(SDL_Window* window, int* x, int* y);
 // The same once the manager has stopped moving it.
 bool SdlX11SettledPosition(SDL_Window* window, int* x, int* y);
+// The screen less the panels that reserve strips of it: the manager's
+// _NET_WORKAREA, or else the panels' struts; false when not on X11.
+bool SdlX11WorkArea(int* x, int* y, int* width, int* height);
 // Dots per inch as the desktop publishes it, 0 when nothing says.
 int SdlDesktopDpi();
 // Whether the layout makes right Alt a level shift; looked at again when the

@@ -12,12 +12,16 @@
 #include <X11/Xresource.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,6 +124,25 @@ std::vector<long> PropertyLongs(::Window w, const char* name, Atom type, long ma
 }
 
 } // namespace
+
+void SdlX11UseComposeCache() {
+    if (getuid() == 0 || getenv("XCOMPOSECACHE")) {
+        return; // libX11 keeps no cache for root; one the user names stays
+    }
+    std::string folder;
+    if (const char* cache = getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
+        folder = cache;
+    } else if (const char* home = getenv("HOME"); home && home[0] == '/') {
+        folder = std::string(home) + "/.cache";
+    } else {
+        return;
+    }
+    mkdir(folder.c_str(), 0700); // usually there already
+    folder += "/trilith";
+    if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
+        setenv("XCOMPOSECACHE", folder.c_str(), 0);
+    }
+}
 
 void SdlX11Open() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -317,7 +340,87 @@ bool ManagerSupports(const char* name) {
     return wanted != None && std::find(atoms.begin(), atoms.end(), (long)wanted) != atoms.end();
 }
 
+// The struts that panels reserve along the screen's edges, where no manager
+// sums them up for us: the root's windows and those one level down (a
+// manager's frames), as far as they are on the screen.
+void PanelStruts(long edges[4]) {
+    const ::Window root = DefaultRootWindow(display);
+    std::vector<::Window> windows;
+    ::Window parent = 0, unused = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &unused, &parent, &children, &count)) {
+        windows.assign(children, children + count);
+        XFree(children);
+    }
+    for (size_t i = 0, top = windows.size(); i < top; ++i) {
+        if (XQueryTree(display, windows[i], &unused, &parent, &children, &count)) {
+            windows.insert(windows.end(), children, children + count);
+            XFree(children);
+        }
+    }
+    for (const ::Window w : windows) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) {
+            continue;
+        }
+        std::vector<long> strut = PropertyLongs(w, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12);
+        if (strut.size() != 12) {
+            strut = PropertyLongs(w, "_NET_WM_STRUT", XA_CARDINAL, 4);
+        }
+        if (strut.size() >= 4) {
+            for (int edge = 0; edge < 4; ++edge) {
+                edges[edge] = std::max(edges[edge], strut[edge]);
+            }
+        }
+    }
+}
+
 } // namespace
+
+bool SdlX11WorkArea(int* x, int* y, int* width, int* height) {
+    if (!display) {
+        return false;
+    }
+    const int screen = DefaultScreen(display);
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
+    const ::Window root = DefaultRootWindow(display);
+    // One work area per virtual desktop; the one the player is on.
+    const std::vector<long> current = PropertyLongs(root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+    const long desktop = current.empty() ? 0 : current[0];
+    const std::vector<long> areas =
+        PropertyLongs(root, "_NET_WORKAREA", XA_CARDINAL, 4 * (desktop + 1));
+    long left = 0, top = 0, right = screenWidth, bottom = screenHeight;
+    if (desktop >= 0 && areas.size() >= (size_t)(4 * (desktop + 1))) {
+        const long* a = &areas[(size_t)(4 * desktop)];
+        left = a[0];
+        top = a[1];
+        right = a[0] + a[2];
+        bottom = a[1] + a[3];
+    } else {
+        long edges[4] = {0, 0, 0, 0}; // left, right, top, bottom
+        PanelStruts(edges);
+        left = edges[0];
+        right = screenWidth - edges[1];
+        top = edges[2];
+        bottom = screenHeight - edges[3];
+    }
+    // What no screen can hold is no work area.
+    left = std::max(left, 0L);
+    top = std::max(top, 0L);
+    right = std::min(right, (long)screenWidth);
+    bottom = std::min(bottom, (long)screenHeight);
+    if (right <= left || bottom <= top) {
+        left = top = 0;
+        right = screenWidth;
+        bottom = screenHeight;
+    }
+    *x = (int)left;
+    *y = (int)top;
+    *width = (int)(right - left);
+    *height = (int)(bottom - top);
+    return true;
+}
 
 bool SdlX11AskFrameExtents(SDL_Window* sdl) {
     const ::Window w = X11Window(sdl);
