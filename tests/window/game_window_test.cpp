@@ -176,7 +176,7 @@ TEST_F(DenseGameWindow, TheFrameIsDrawnAtTheLargestWholeFactorThatFits) {
     }
     ASSERT_NE(pullDown.id, 0u);
     ASSERT_TRUE(x.Run("xdotool mousemove --sync " + std::to_string(pullDown.x + 40) + " " +
-                      std::to_string(pullDown.y + 144) + " click 1"));
+                      std::to_string(pullDown.y + 167) + " click 1"));
     XWindow normal;
     for (int i = 0; i < 100 && normal.width != 2 * (160 + 2 * Border); ++i) {
         usleep(20000);

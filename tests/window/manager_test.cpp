@@ -25,8 +25,8 @@ constexpr int GameX = 15, ItemY = 10;
 // The Level item of the Game pull-down, and where its submenu opens, from
 // the pull-down's top-left corner.
 constexpr int LevelY = 36, LevelDx = 186, LevelDy = 23;
-// Normal, the eighth item of the Game pull-down (its letter is New's too).
-constexpr int NormalY = 144;
+// Normal, the ninth item of the Game pull-down (its letter is New's too).
+constexpr int NormalY = 167;
 
 struct Manager {
     const char* name;
