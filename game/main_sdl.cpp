@@ -1,8 +1,8 @@
-// The trilith executable: the program on the desktop's host.
+// The trilith executable: the program on the first desktop host that starts.
 #include "game/front_end.h"
 #include "pm/hosts/desktop/desktop.h"
 
 int main() {
-    PmUseHost(PmDesktopHost);
+    PmUseHost(PmStartDesktopHost());
     return TrilithMain();
 }

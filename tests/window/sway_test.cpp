@@ -362,7 +362,8 @@ TEST_F(SwayGame, TheNameFieldComposesRepeatsAndSharesTheClipboard) {
 
 // Which window system the game takes, with a compositor and an X server both
 // there: Wayland when WAYLAND_DISPLAY names one, X11 when it names none that
-// answers (said once on stderr), whatever SDL_VIDEODRIVER says when it is set.
+// answers (said once on stderr) or the user asks for X11; SDL's windows never
+// go to Wayland, whatever SDL_VIDEODRIVER says.
 TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
     SwaySession sway;
     ASSERT_TRUE(sway.Start(1280, 1024, 1, true));
@@ -381,6 +382,7 @@ TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
         {"the user names X11", {"SDL_VIDEODRIVER=x11"}, false, true, 0},
         {"no compositor answers", {"WAYLAND_DISPLAY=wayland-none"}, false, true, 1},
         {"no WAYLAND_DISPLAY", {"WAYLAND_DISPLAY="}, false, true, 0},
+        {"SDL asked for Wayland", {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=wayland"}, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,21 +403,25 @@ TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
         const std::string said = program.Stderr();
         program.Kill();
         int lines = 0;
-        for (size_t at = said.find("Wayland cannot start"); at != said.npos;
-             at = said.find("Wayland cannot start", at + 1)) {
+        for (size_t at = said.find("using X11"); at != said.npos;
+             at = said.find("using X11", at + 1)) {
             ++lines;
         }
         EXPECT_EQ(lines, c.fallbackLines) << said;
     }
 }
 
-// With neither window system there the game says why and ends at once.
+// With neither window system there the game says each one's reason on one
+// line and ends at once.
 TEST(HostChoice, NoWindowSystemAnswersEndsWithTheReasons) {
     Child program;
     ASSERT_TRUE(program.Start({TRILITH_PATH},
                               {"WAYLAND_DISPLAY=wayland-none", "DISPLAY=", "SDL_VIDEODRIVER="}));
     EXPECT_EQ(program.Wait(5000), 1);
     const std::string said = program.Stderr();
-    EXPECT_NE(said.find("Wayland cannot start"), said.npos) << said;
-    EXPECT_NE(said.find("Trilith: cannot open a window: no display"), said.npos) << said;
+    EXPECT_NE(said.find("Trilith: cannot open a window: Wayland: cannot reach the compositor at "
+                        "WAYLAND_DISPLAY=wayland-none; X11: no display: DISPLAY names no X "
+                        "server\n"),
+              said.npos)
+        << said;
 }

@@ -14,6 +14,9 @@ namespace {
 constexpr size_t MaxBuffers = 3;
 // Past this many stale rectangles a buffer is drawn whole.
 constexpr size_t MaxStale = 32;
+// The unused byte of each pixel, set: a compositor that reads the buffers
+// as ARGB (weston's screenshots do) would see them transparent.
+constexpr uint32_t Opaque = 0xFF000000;
 
 } // namespace
 
@@ -94,7 +97,7 @@ void Draw(const PmWaylandPicture& p, PmWaylandBuffer& b, const uint32_t* pixels,
         const uint32_t* from = pixels + (size_t)y * width;
         uint32_t* row = b.pixels + (size_t)y * s * stride;
         for (int x = r.left; x < r.right; ++x) {
-            std::fill_n(row + (size_t)x * s, s, from[x]);
+            std::fill_n(row + (size_t)x * s, s, from[x] | Opaque);
         }
         for (int sy = 1; sy < s; ++sy) {
             std::copy_n(row + (size_t)r.left * s, (size_t)(r.right - r.left) * s,
@@ -160,7 +163,8 @@ bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uin
         }
     }
     if (b.whole || whole) {
-        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale, PmWaylandDesktopColour);
+        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale,
+                    PmWaylandDesktopColour | Opaque);
         Draw(p, b, pixels, width, height, PixelRect{0, 0, width, height});
         whole = true;
     } else {

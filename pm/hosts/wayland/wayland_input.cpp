@@ -292,7 +292,10 @@ void PointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_f
     pointerFocus = surface;
     pointerX = wl_fixed_to_int(x);
     pointerY = wl_fixed_to_int(y);
-    ShowCursor(serial, surface);
+    // libdecor's title bar shows a cursor of its own.
+    if (PmWaylandWindowOf(surface)) {
+        ShowCursor(serial, surface);
+    }
     Mouse(PmEventMouseMove);
 }
 
