@@ -12,7 +12,8 @@ set -euo pipefail
 # Building and running the game.
 play=(cmake g++ make pkg-config
       libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-      libsdl2-dev libx11-dev libwayland-dev wayland-protocols libxkbcommon-dev)
+      libsdl2-dev libx11-dev libwayland-dev wayland-protocols libxkbcommon-dev
+      libdecor-0-dev libdecor-0-plugin-1-cairo)
 packages=("${play[@]}")
 if [ "${1:-}" = "--play" ]; then
     shift
@@ -23,6 +24,7 @@ else
     packages+=(xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
     # the Wayland window tests: a compositor, screenshots, keys, the clipboard
     packages+=(sway grim wtype wl-clipboard)
+    packages+=(weston) # a compositor without xdg-decoration, where libdecor draws the title bar
     packages+=(dmz-cursor-theme) # a cursor theme with a 48-pixel arrow, as desktops have
     # the window tests under the window managers that players use
     packages+=(openbox fluxbox icewm i3-wm)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,14 +30,17 @@ bool OwnedBy(const std::string& path, unsigned uid, unsigned gid, mode_t mode) {
 } // namespace
 
 SwaySession::~SwaySession() {
+    weston.Kill();
     sway.Kill();
     if (!folder.empty()) {
         std::filesystem::remove_all(folder);
     }
 }
 
-bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
-    scale = outputScale;
+bool SwaySession::Prepare() {
+    if (!folder.empty()) {
+        return true;
+    }
     asOther = geteuid() == 0;
     if (asOther) {
         // Made once per machine; two tests may race to make it.
@@ -63,6 +67,14 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
     folder = pattern;
     runtime = folder + "/run";
     std::filesystem::create_directory(runtime);
+    return OwnedBy(folder, uid, gid, 0700) && OwnedBy(runtime, uid, gid, 0700);
+}
+
+bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
+    scale = outputScale;
+    if (!Prepare()) {
+        return false;
+    }
     const std::string config = folder + "/config";
     {
         std::ofstream out(config);
@@ -77,8 +89,7 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
         out << "for_window [app_id=\"trilith\"] floating " << (floating ? "enable" : "disable")
             << "\n";
     }
-    if (!OwnedBy(folder, uid, gid, 0700) || !OwnedBy(runtime, uid, gid, 0700) ||
-        !OwnedBy(config, uid, gid, 0600)) {
+    if (!OwnedBy(config, uid, gid, 0600)) {
         return false;
     }
     if (!sway.Start(AsUser({"sway", "-c", config}),
@@ -102,6 +113,80 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
         usleep(20000);
     }
     return false;
+}
+
+bool SwaySession::StartWeston(int width, int height, bool inSway) {
+    if (!Prepare()) {
+        return false;
+    }
+    const std::string config = folder + "/weston.ini";
+    {
+        std::ofstream out(config);
+        // Never locked or faded while a test looks.
+        out << "[core]\nidle-time=0\n";
+    }
+    const std::string shots = folder + "/shots";
+    std::filesystem::create_directory(shots);
+    if (!OwnedBy(config, uid, gid, 0600) || !OwnedBy(shots, uid, gid, 0700)) {
+        return false;
+    }
+    // --debug lets weston-screenshooter take pictures.
+    std::vector<std::string> argv{"weston",
+                                  "--config=" + config,
+                                  "--socket=weston-test",
+                                  "--use-pixman",
+                                  "--debug",
+                                  "--width=" + std::to_string(width),
+                                  "--height=" + std::to_string(height)};
+    argv.push_back(inSway ? "--backend=wayland-backend.so" : "--backend=headless-backend.so");
+    std::vector<std::string> env =
+        inSway ? ClientEnv()
+               : std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime, "HOME=" + folder,
+                                          "DISPLAY=", "WAYLAND_DISPLAY="};
+    if (!weston.Start(AsUser(argv), env)) {
+        return false;
+    }
+    onWeston = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartMs);
+    while (std::chrono::steady_clock::now() < end) {
+        Child info;
+        if (std::filesystem::exists(runtime + "/weston-test") &&
+            info.Start(AsUser({"weston-debug", "-l"}), WestonEnv()) && info.Wait(StartMs) == 0) {
+            return true;
+        }
+        usleep(20000);
+    }
+    return false;
+}
+
+std::vector<std::string> SwaySession::WestonEnv(const std::vector<std::string>& extra) const {
+    std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=weston-test",
+                                 "HOME=" + folder, "DISPLAY="};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// Weston names its windows' places in its scene graph.
+SwayWindow SwaySession::FindInWeston(const std::string& title) {
+    SwayWindow w;
+    Child graph;
+    if (!graph.Start(AsUser({"weston-debug", "scene-graph"}), WestonEnv())) {
+        return w;
+    }
+    graph.Wait(StartMs);
+    const std::string window = "top-level window '" + title + "'";
+    const auto& lines = graph.Lines();
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].find(window) != std::string::npos &&
+            std::sscanf(lines[i + 1].c_str(), " position: (%d, %d) -> (%d, %d)", &w.x, &w.y,
+                        &w.width, &w.height) == 4) {
+            w.width -= w.x;
+            w.height -= w.y;
+            w.found = w.floating = true;
+            return w;
+        }
+    }
+    return w;
 }
 
 std::string SwaySession::UserFolder(const std::string& name) {
@@ -159,11 +244,11 @@ bool SwaySession::Run(const std::vector<std::string>& argv, std::vector<std::str
 }
 
 SwayWindow SwaySession::Find(const std::string& appId) {
-    return FindBy("app_id", appId);
+    return onWeston ? FindInWeston("Trilith") : FindBy("app_id", appId);
 }
 
 SwayWindow SwaySession::FindTitled(const std::string& title) {
-    return FindBy("name", title);
+    return onWeston ? FindInWeston(title) : FindBy("name", title);
 }
 
 SwayWindow SwaySession::FindBy(const std::string& field, const std::string& value) {
@@ -202,31 +287,49 @@ Screenshot SwaySession::Shoot(bool withCursor) {
     Screenshot shot;
     const std::string path = folder + "/shot.png";
     std::filesystem::remove(path);
-    std::vector<std::string> grim{"grim", path};
-    if (withCursor) {
-        grim.insert(grim.begin() + 1, "-c");
+    if (onWeston) {
+        // weston-screenshooter names its picture itself, in its folder.
+        const std::string shots = folder + "/shots";
+        Child shooter;
+        if (!StartAsUser(shooter, {"weston-screenshooter"}, shots, WestonEnv()) ||
+            shooter.Wait(StartMs) != 0) {
+            return shot;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+            std::filesystem::rename(entry.path(), path);
+        }
+    } else {
+        std::vector<std::string> grim{"grim", path};
+        if (withCursor) {
+            grim.insert(grim.begin() + 1, "-c");
+        }
+        if (!Run(grim)) {
+            return shot;
+        }
     }
-    if (!Run(grim)) {
-        return shot;
-    }
+    ReadPng(path, &shot);
+    return shot;
+}
+
+bool SwaySession::ReadPng(const std::string& path, Screenshot* shot) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return shot;
+        return false;
     }
     image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB words on this machine
     std::vector<uint32_t> pixels((size_t)image.width * image.height);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
-        return shot;
+        return false;
     }
     for (uint32_t& p : pixels) {
         p &= 0xFFFFFF;
     }
-    shot.width = (int)image.width;
-    shot.height = (int)image.height;
-    shot.pixels = std::move(pixels);
-    return shot;
+    shot->width = (int)image.width;
+    shot->height = (int)image.height;
+    shot->pixels = std::move(pixels);
+    return true;
 }
 
 std::string CopyForUser(SwaySession& session, const std::string& path) {

@@ -40,15 +40,27 @@ class SwaySession {
                      const std::vector<std::string>& env);
     // Runs argv as the session's user under the compositor; true when it exits 0.
     bool Run(const std::vector<std::string>& argv, std::vector<std::string>* out = nullptr);
+    // Weston beside it, for a compositor that draws no title bars: on its
+    // headless back-end (no seat: nothing types there), or nested in this
+    // sway as a window of it, where the keys typed at sway reach weston's
+    // clients as its own seat's. Its clients take WestonEnv; Find and Shoot
+    // then look at weston.
+    bool StartWeston(int width, int height, bool inSway);
+    void StopWeston() { weston.Kill(); }
+    std::vector<std::string> WestonEnv(const std::vector<std::string>& extra = {}) const;
     SwayWindow Find(const std::string& appId);
     SwayWindow FindTitled(const std::string& title);
     // The whole output, in its physical pixels; with the pointer's cursor.
     Screenshot Shoot(bool withCursor = false);
 
   private:
+    bool Prepare();
     std::vector<std::string> AsUser(const std::vector<std::string>& argv) const;
     SwayWindow FindBy(const std::string& field, const std::string& value);
-    Child sway;
+    SwayWindow FindInWeston(const std::string& title);
+    bool ReadPng(const std::string& path, Screenshot* shot);
+    Child sway, weston;
+    bool onWeston = false;
     std::string folder, runtime;
     int scale = 1;
     unsigned uid = 0, gid = 0;

@@ -25,11 +25,13 @@ constexpr int Columns = 8, Rows = 20;
 
 // The game's environment under sway, with the sanitizers' settings where
 // its user can read them.
+std::vector<std::string> SanitizerEnv(SwaySession& sway) {
+    return {"LSAN_OPTIONS=suppressions=" + CopyForUser(sway, WAYLAND_LSAN_SUPPRESSIONS) +
+                ":print_suppressions=0",
+            "ASAN_OPTIONS=fast_unwind_on_malloc=0"};
+}
 std::vector<std::string> GameEnv(SwaySession& sway, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> env{
-        "LSAN_OPTIONS=suppressions=" + CopyForUser(sway, WAYLAND_LSAN_SUPPRESSIONS) +
-            ":print_suppressions=0",
-        "ASAN_OPTIONS=fast_unwind_on_malloc=0"};
+    std::vector<std::string> env = SanitizerEnv(sway);
     env.insert(env.end(), extra.begin(), extra.end());
     return sway.ClientEnv(env);
 }
@@ -57,6 +59,26 @@ class SwayGame : public ::testing::Test {
         ASSERT_FALSE(cwd.empty());
         ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway, env)));
         window = WaitForFrame(floating);
+        ASSERT_TRUE(window.found) << this->game.Stderr();
+    }
+
+    // Weston without a seat of its own, or nested in sway and typed at
+    // through it; the game started on weston in an empty folder.
+    void StartOnWeston(bool inSway) {
+        if (inSway) {
+            ASSERT_TRUE(sway.Start(1280, 1024, 1, true));
+            // A keyboard from the start, as a desktop has: weston gives the
+            // keyboard to a new window only if its seat has one then.
+            ASSERT_TRUE(sway.StartAsUser(keyboard, {"wtype", "-s", "60000"}, sway.Folder(),
+                                         sway.ClientEnv()));
+        }
+        ASSERT_TRUE(sway.StartWeston(1000, 800, inSway));
+        const std::string game = CopyForUser(sway, TRILITH_PATH);
+        ASSERT_FALSE(game.empty());
+        cwd = sway.UserFolder("game");
+        ASSERT_FALSE(cwd.empty());
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.WestonEnv(SanitizerEnv(sway))));
+        window = WaitForFrame(true);
         ASSERT_TRUE(window.found) << this->game.Stderr();
     }
 
@@ -129,6 +151,8 @@ class SwayGame : public ::testing::Test {
     Child game;
     SwayWindow window;
     Screenshot shot;
+    std::string cwd;
+    Child keyboard;
 };
 
 class SwayScale : public SwayGame, public ::testing::WithParamInterface<int> {};
@@ -229,6 +253,69 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     };
     EXPECT_TRUE(Eventually([&] { return outsideWrong() == 0; })) << outsideWrong();
     Picture("sway-tiled-scale2");
+}
+
+// Weston draws no title bars for its clients: libdecor's bar lies above the
+// frame, which keeps its own size, and the game's windows load no EGL. Weston
+// gone under the game ends it with the reason and status 1.
+TEST_F(SwayGame, OnWestonTheTitleBarIsLibdecorsAndWestonGoneEndsTheGame) {
+    ASSERT_NO_FATAL_FAILURE(StartOnWeston(false));
+    EXPECT_EQ(window.width, FrameWidth);
+    EXPECT_EQ(window.height, FrameHeight);
+    EXPECT_EQ(Cell(window, 0, Rows / 2), PaleGrey);
+    // libdecor's bar: 24 rows of one dark grey across the frame's width,
+    // apart from the title and the buttons.
+    int bar = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+        bar += shot.At(window.x + x, window.y - 4) == 0x303030;
+    }
+    EXPECT_GT(bar, FrameWidth * 3 / 4);
+    Picture("weston-headless");
+    const std::string libraries = LibrariesOf(sway.Folder() + "/trilith");
+    EXPECT_NE(libraries.find("libdecor-cairo"), libraries.npos);
+    EXPECT_EQ(libraries.find("libEGL"), libraries.npos);
+
+    sway.StopWeston();
+    EXPECT_EQ(game.Wait(5000), 1);
+    const std::string said = game.Stderr();
+    EXPECT_NE(said.find("Trilith: the compositor closed the connection"), said.npos) << said;
+}
+
+// Keys typed at weston's seat reach the game, and letters the name field: a
+// game played to its end stores the name typed.
+TEST_F(SwayGame, OnWestonKeysPlayAndLettersReachTheNameField) {
+    ASSERT_NO_FATAL_FAILURE(StartOnWeston(true));
+    const int column = PieceColumn(window);
+    ASSERT_EQ(column, Columns / 2);
+    ASSERT_TRUE(sway.Run({"wtype", "-s", "300", "-k", "Left"}));
+    EXPECT_TRUE(Eventually([&] { return PieceColumn(window) == column - 1; }));
+    Picture("weston-in-sway");
+
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; ++i) {
+        ASSERT_TRUE(sway.Run({"wtype", "-s", "50", "-k", "space", "-k", "space", "-k", "space"}));
+        asked = sway.FindTitled("Congratulations").found;
+    }
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(sway.Run({"wtype", "-s", "300", "-d", "30", "Zoe Ada"}));
+    shot = sway.Shoot();
+    Picture("weston-name-typed");
+    ASSERT_TRUE(sway.Run({"wtype", "-s", "100", "-k", "Return"}));
+    bool table = false;
+    for (int i = 0; i < 40 && !table; ++i) {
+        usleep(50000);
+        table = sway.FindTitled("High Scores").found;
+    }
+    ASSERT_TRUE(table);
+    game.Kill();
+    Child list;
+    ASSERT_TRUE(list.Start({TRILITH_INI_PATH, cwd + "/Trilith.INI"}, {}));
+    EXPECT_EQ(list.Wait(5000), 0);
+    std::string text;
+    for (const std::string& line : list.Lines()) {
+        text += line + "\n";
+    }
+    EXPECT_NE(text.find("Zoe Ada"), text.npos) << text;
 }
 
 // The compositor gone under the game: it ends at once with the reason and
