@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ bool OwnedBy(const std::string& path, unsigned uid, unsigned gid, mode_t mode) {
 } // namespace
 
 SwaySession::~SwaySession() {
-    weston.Kill();
+    inner.Kill();
     sway.Kill();
     if (!folder.empty()) {
         std::filesystem::remove_all(folder);
@@ -133,7 +134,7 @@ bool SwaySession::StartWeston(int width, int height, bool inSway) {
     // --debug lets weston-screenshooter take pictures.
     std::vector<std::string> argv{"weston",
                                   "--config=" + config,
-                                  "--socket=weston-test",
+                                  "--socket=inner-test",
                                   "--use-pixman",
                                   "--debug",
                                   "--width=" + std::to_string(width),
@@ -143,24 +144,61 @@ bool SwaySession::StartWeston(int width, int height, bool inSway) {
         inSway ? ClientEnv()
                : std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime, "HOME=" + folder,
                                           "DISPLAY=", "WAYLAND_DISPLAY="};
-    if (!weston.Start(AsUser(argv), env)) {
+    if (!inner.Start(AsUser(argv), env)) {
         return false;
     }
-    onWeston = true;
+    on = OnWeston;
+    return WaitForInner();
+}
+
+bool SwaySession::StartMutter(XSession& x) {
+    if (!Prepare()) {
+        return false;
+    }
+    // mutter wants a session bus, as on a desktop.
+    if (!inner.Start(AsUser({"dbus-run-session", "--", "mutter", "--nested", "--wayland",
+                             "--no-x11", "--wayland-display=inner-test"}),
+                     {"XDG_RUNTIME_DIR=" + runtime, "HOME=" + folder, "DISPLAY=" + x.Display(),
+                      "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder})) {
+        return false;
+    }
+    on = OnMutter;
+    mutterScreen = &x;
+    return WaitForInner();
+}
+
+// mutter runs under the session bus's runner, which does not pass the end on.
+void SwaySession::StopInner() {
+    if (on == OnMutter) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream status(entry.path() / "status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("PPid:", 0) == 0 && std::atoi(line.c_str() + 5) == inner.Pid()) {
+                    kill(std::atoi(entry.path().filename().c_str()), SIGTERM);
+                }
+            }
+        }
+    }
+    inner.Kill();
+}
+
+// Ready once a client can connect and see the globals.
+bool SwaySession::WaitForInner() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartMs);
     while (std::chrono::steady_clock::now() < end) {
         Child info;
-        if (std::filesystem::exists(runtime + "/weston-test") &&
-            info.Start(AsUser({"weston-debug", "-l"}), WestonEnv()) && info.Wait(StartMs) == 0) {
+        if (std::filesystem::exists(runtime + "/inner-test") &&
+            info.Start(AsUser({"weston-info"}), InnerEnv()) && info.Wait(StartMs) == 0) {
             return true;
         }
-        usleep(20000);
+        usleep(50000);
     }
     return false;
 }
 
-std::vector<std::string> SwaySession::WestonEnv(const std::vector<std::string>& extra) const {
-    std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=weston-test",
+std::vector<std::string> SwaySession::InnerEnv(const std::vector<std::string>& extra) const {
+    std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=inner-test",
                                  "HOME=" + folder, "DISPLAY="};
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
@@ -170,7 +208,7 @@ std::vector<std::string> SwaySession::WestonEnv(const std::vector<std::string>& 
 SwayWindow SwaySession::FindInWeston(const std::string& title) {
     SwayWindow w;
     Child graph;
-    if (!graph.Start(AsUser({"weston-debug", "scene-graph"}), WestonEnv())) {
+    if (!graph.Start(AsUser({"weston-debug", "scene-graph"}), InnerEnv())) {
         return w;
     }
     graph.Wait(StartMs);
@@ -244,11 +282,18 @@ bool SwaySession::Run(const std::vector<std::string>& argv, std::vector<std::str
 }
 
 SwayWindow SwaySession::Find(const std::string& appId) {
-    return onWeston ? FindInWeston("Trilith") : FindBy("app_id", appId);
+    switch (on) {
+        case OnWeston:
+            return FindInWeston("Trilith");
+        case OnMutter:
+            return FindFrame(Shoot());
+        default:
+            return FindBy("app_id", appId);
+    }
 }
 
 SwayWindow SwaySession::FindTitled(const std::string& title) {
-    return onWeston ? FindInWeston(title) : FindBy("name", title);
+    return on == OnWeston ? FindInWeston(title) : FindBy("name", title);
 }
 
 SwayWindow SwaySession::FindBy(const std::string& field, const std::string& value) {
@@ -287,11 +332,17 @@ Screenshot SwaySession::Shoot(bool withCursor) {
     Screenshot shot;
     const std::string path = folder + "/shot.png";
     std::filesystem::remove(path);
-    if (onWeston) {
+    if (on == OnMutter) {
+        if (mutterScreen->Run("import -window root " + path)) {
+            ReadPng(path, &shot);
+        }
+        return shot;
+    }
+    if (on == OnWeston) {
         // weston-screenshooter names its picture itself, in its folder.
         const std::string shots = folder + "/shots";
         Child shooter;
-        if (!StartAsUser(shooter, {"weston-screenshooter"}, shots, WestonEnv()) ||
+        if (!StartAsUser(shooter, {"weston-screenshooter"}, shots, InnerEnv()) ||
             shooter.Wait(StartMs) != 0) {
             return shot;
         }
@@ -330,6 +381,31 @@ bool SwaySession::ReadPng(const std::string& path, Screenshot* shot) {
     shot->height = (int)image.height;
     shot->pixels = std::move(pixels);
     return true;
+}
+
+SwayWindow FindFrame(const Screenshot& shot) {
+    // The Easy frame: a pale grey well in a 1-pixel border, its bottom row
+    // empty at the start; its left column is pale grey from the menu bar down
+    // to the bottom, but for the score row.
+    constexpr uint32_t PaleGrey = 0xCCCCCC;
+    constexpr int Width = 162, Height = 442, WellRows = 400;
+    SwayWindow w;
+    for (int x = 1; x + Width < shot.width; ++x) {
+        int run = 0;
+        for (int y = 0; y < shot.height; ++y) {
+            run = shot.At(x, y) == PaleGrey ? run + 1 : 0;
+            if (run >= WellRows && shot.At(x, y + 1) != PaleGrey && shot.At(x - 1, y) != PaleGrey &&
+                shot.At(x + Width - 3, y) == PaleGrey && shot.At(x + Width - 2, y) != PaleGrey) {
+                w.found = w.floating = true;
+                w.x = x - 1;
+                w.y = y + 2 - Height;
+                w.width = Width;
+                w.height = Height;
+                return w;
+            }
+        }
+    }
+    return w;
 }
 
 std::string CopyForUser(SwaySession& session, const std::string& path) {

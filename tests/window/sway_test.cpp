@@ -77,7 +77,7 @@ class SwayGame : public ::testing::Test {
         ASSERT_FALSE(game.empty());
         cwd = sway.UserFolder("game");
         ASSERT_FALSE(cwd.empty());
-        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.WestonEnv(SanitizerEnv(sway))));
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.InnerEnv(SanitizerEnv(sway))));
         window = WaitForFrame(true);
         ASSERT_TRUE(window.found) << this->game.Stderr();
     }
@@ -275,7 +275,7 @@ TEST_F(SwayGame, OnWestonTheTitleBarIsLibdecorsAndWestonGoneEndsTheGame) {
     EXPECT_NE(libraries.find("libdecor-cairo"), libraries.npos);
     EXPECT_EQ(libraries.find("libEGL"), libraries.npos);
 
-    sway.StopWeston();
+    sway.StopInner();
     EXPECT_EQ(game.Wait(5000), 1);
     const std::string said = game.Stderr();
     EXPECT_NE(said.find("Trilith: the compositor closed the connection"), said.npos) << said;
@@ -316,6 +316,91 @@ TEST_F(SwayGame, OnWestonKeysPlayAndLettersReachTheNameField) {
         text += line + "\n";
     }
     EXPECT_NE(text.find("Zoe Ada"), text.npos) << text;
+}
+
+// GNOME's compositor draws no title bars for its clients either: libdecor's
+// bar lies above the frame, keys play, and letters reach the name field (where
+// SDL's windows got only the spaces). mutter gone ends the game with the
+// reason and status 1.
+TEST_F(SwayGame, OnMutterKeysPlayLettersReachTheNameFieldAndMutterGoneEndsTheGame) {
+    XSession x;
+    ASSERT_TRUE(x.Start(1280, 1024));
+    ASSERT_TRUE(sway.StartMutter(x));
+    const std::string game = CopyForUser(sway, TRILITH_PATH);
+    ASSERT_FALSE(game.empty());
+    cwd = sway.UserFolder("game");
+    ASSERT_FALSE(cwd.empty());
+    ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.InnerEnv(SanitizerEnv(sway))));
+    window = WaitForFrame(true);
+    ASSERT_TRUE(window.found) << this->game.Stderr();
+    // A bar of one dark colour above the frame, apart from the title and
+    // the buttons.
+    const uint32_t bar = shot.At(window.x + 2, window.y - 4);
+    int same = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+        same += shot.At(window.x + x, window.y - 4) == bar;
+    }
+    EXPECT_LT(bar & 0xFFFFFF, 0x404040u);
+    EXPECT_GT(same, FrameWidth * 3 / 4);
+    Picture("mutter");
+    const std::string libraries = LibrariesOf(sway.Folder() + "/trilith");
+    EXPECT_NE(libraries.find("libdecor-cairo"), libraries.npos);
+
+    // The keys go to mutter's window, which has the pointer.
+    ASSERT_TRUE(x.Run("xdotool mousemove 2 2"));
+    const int column = PieceColumn(window);
+    ASSERT_EQ(column, Columns / 2);
+    ASSERT_TRUE(x.Run("xdotool key Left"));
+    EXPECT_TRUE(Eventually([&] { return PieceColumn(window) == column - 1; }));
+
+    // The name dialog is the one window wider than the frame: a row of pale
+    // grey longer than the frame's.
+    auto asked = [&] {
+        for (int y = 0; y < shot.height; y += 4) {
+            int run = 0;
+            for (int x = 0; x < shot.width; ++x) {
+                run = shot.At(x, y) == PaleGrey ? run + 1 : 0;
+                if (run > FrameWidth + 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    bool named = false;
+    for (int i = 0; i < 40 && !named; ++i) {
+        ASSERT_TRUE(x.Run("xdotool key --delay 50 space space space"));
+        shot = sway.Shoot();
+        named = asked();
+    }
+    ASSERT_TRUE(named);
+    std::string clear = "xdotool key End";
+    for (int i = 0; i < 32; ++i) {
+        clear += " BackSpace";
+    }
+    ASSERT_TRUE(x.Run(clear));
+    ASSERT_TRUE(x.Run("xdotool type --delay 30 'Zoe Ada'"));
+    usleep(200000);
+    shot = sway.Shoot();
+    Picture("mutter-name-typed");
+    ASSERT_TRUE(x.Run("xdotool key Return"));
+    std::string text;
+    for (int i = 0; i < 40 && text.find("Zoe Ada") == text.npos; ++i) {
+        usleep(50000);
+        Child list;
+        ASSERT_TRUE(list.Start({TRILITH_INI_PATH, cwd + "/Trilith.INI"}, {}));
+        list.Wait(5000);
+        text.clear();
+        for (const std::string& line : list.Lines()) {
+            text += line + "\n";
+        }
+    }
+    EXPECT_NE(text.find("Zoe Ada"), text.npos) << text;
+
+    sway.StopInner();
+    EXPECT_EQ(this->game.Wait(5000), 1);
+    const std::string said = this->game.Stderr();
+    EXPECT_NE(said.find("Trilith: the compositor closed the connection"), said.npos) << said;
 }
 
 // The compositor gone under the game: it ends at once with the reason and
