@@ -51,8 +51,9 @@ std::string LibrariesOf(const std::string& path) {
 class SwayGame : public ::testing::Test {
   protected:
     // Sway at this scale, the game started in an empty folder of its user's.
-    void StartGame(int scale, bool floating, const std::vector<std::string>& env = {}) {
-        ASSERT_TRUE(sway.Start(1280, 1024, scale, floating));
+    void StartGame(int scale, bool floating, const std::vector<std::string>& env = {},
+                   int height = 1024) {
+        ASSERT_TRUE(sway.Start(1280, height, scale, floating));
         const std::string game = CopyForUser(sway, TRILITH_PATH);
         ASSERT_FALSE(game.empty());
         const std::string cwd = sway.UserFolder("game");
@@ -231,6 +232,41 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
 
 INSTANTIATE_TEST_SUITE_P(Output, SwayScale, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+// At scale 2 a 1280x800 output is 640x400 of the compositor's units: the
+// frame, drawn at scale 2, would be 884 pixels tall. It is drawn at factor 1
+// instead, one of its pixels one of the output's, and lies inside the output
+// with its title bar.
+TEST_F(SwayGame, AtAScaleTheOutputCannotHoldTheFrameIsDrawnAtTheWholeFactorThatFits) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(2, true, {}, 800));
+    EXPECT_EQ(window.width, FrameWidth / 2);
+    EXPECT_EQ(window.height, FrameHeight / 2);
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 10); // room for sway's title bar
+    EXPECT_LE(window.x + window.width, 640);
+    EXPECT_LE(window.y + window.height, 400);
+    Picture("sway-scale2-1280x800");
+    // The output's pixel of frame pixel (x, y).
+    auto at = [&](int x, int y) { return shot.At(window.x * 2 + x, window.y * 2 + y); };
+    auto cell = [&](int column, int row) {
+        return at(Border + 20 * column + 10, FrameHeight - Border - 1 - (20 * row + 10));
+    };
+    for (int row = 0; row < Rows; row += 4) {
+        EXPECT_EQ(cell(0, row), PaleGrey) << "row " << row;
+    }
+    EXPECT_NE(cell(Columns / 2, Rows - 2), PaleGrey); // the piece
+    // The menu bar's text is there, at one pixel per pixel: its rows hold
+    // black beside pale grey.
+    int dark = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+        for (int y = Border; y < Border + 20; ++y) {
+            dark += at(x, y) == 0x000000;
+        }
+    }
+    EXPECT_GT(dark, 10);
+    ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
+    EXPECT_EQ(game.Wait(5000), 0) << game.Stderr();
+}
 
 TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     ASSERT_NO_FATAL_FAILURE(StartGame(2, false));

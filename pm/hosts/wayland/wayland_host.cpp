@@ -8,6 +8,7 @@
 #include "pm/hosts/sdl/sdl_devices.h"
 #include "pm/hosts/wayland/wayland.h"
 #include "pm/hosts/wayland/wayland_buffers.h"
+#include "pm/hosts/whole_scale.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -29,9 +30,6 @@ PmWaylandGlobals PmWaylandLink;
 namespace {
 
 constexpr const char* AppId = "trilith";
-// The layer's smallest screen.
-constexpr int MinimumWidth = 640;
-constexpr int MinimumHeight = 480;
 // With a controller open SDL has to read it: the wait then wakes this often.
 constexpr uint32_t GamepadSliceMs = 10;
 
@@ -117,6 +115,27 @@ int ScaleOf(const Window* w) {
         }
     }
     return scale;
+}
+
+// The whole factor it is drawn at: the scale, or less where an output that
+// it is on would not hold the layer's smallest screen at the scale.
+int FactorOf(const Window* w) {
+    const int scale = ScaleOf(w);
+    int factor = scale;
+    const Window* root = Root(w);
+    for (const auto& o : outputs) {
+        if (o->width > 0 && o->height > 0 &&
+            (!root || root->on.empty() ||
+             std::find(root->on.begin(), root->on.end(), o->output) != root->on.end())) {
+            factor = std::min(factor, PmWholeScaleThatFits(scale, o->width, o->height));
+        }
+    }
+    return factor;
+}
+
+// Surface units of n of the window's pixels.
+int Units(const Window& w, int n) {
+    return PmWaylandUnits(n, ScaleOf(&w), FactorOf(&w));
 }
 
 void DrawAllWhole() {
@@ -257,11 +276,12 @@ const xdg_surface_listener xdgListener{XdgConfigure};
 void DecorationConfigure(void*, zxdg_toplevel_decoration_v1*, uint32_t) {}
 const zxdg_toplevel_decoration_v1_listener decorationListener{DecorationConfigure};
 
-// The size the window is shown at, in surface units.
+// The size the window is shown at, in its pixels.
 void Area(const Window& w, int* width, int* height) {
     if (w.fills) {
-        *width = w.offeredWidth;
-        *height = w.offeredHeight;
+        const int scale = ScaleOf(&w), factor = FactorOf(&w);
+        *width = w.offeredWidth * scale / factor;
+        *height = w.offeredHeight * scale / factor;
     } else {
         *width = w.width;
         *height = w.height;
@@ -275,8 +295,8 @@ void SizeLimits(const Window& w) {
     if (w.decor && w.width > 0 && w.height > 0) {
         Refuse(w);
     } else if (w.toplevel && w.width > 0 && w.height > 0) {
-        xdg_toplevel_set_min_size(w.toplevel, w.width, w.height);
-        xdg_toplevel_set_max_size(w.toplevel, w.width, w.height);
+        xdg_toplevel_set_min_size(w.toplevel, Units(w, w.width), Units(w, w.height));
+        xdg_toplevel_set_max_size(w.toplevel, Units(w, w.width), Units(w, w.height));
     }
 }
 
@@ -320,8 +340,8 @@ void Refuse(const Window& w) {
         refused |= LIBDECOR_ACTION_CLOSE;
     }
     libdecor_frame_unset_capabilities(w.decor, static_cast<libdecor_capabilities>(refused));
-    libdecor_frame_set_min_content_size(w.decor, w.width, w.height);
-    libdecor_frame_set_max_content_size(w.decor, w.width, w.height);
+    libdecor_frame_set_min_content_size(w.decor, Units(w, w.width), Units(w, w.height));
+    libdecor_frame_set_max_content_size(w.decor, Units(w, w.width), Units(w, w.height));
 }
 
 void DecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
@@ -342,7 +362,7 @@ void DecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration
     int areaWidth, areaHeight;
     Area(*w, &areaWidth, &areaHeight);
     Refuse(*w);
-    libdecor_state* content = libdecor_state_new(areaWidth, areaHeight);
+    libdecor_state* content = libdecor_state_new(Units(*w, areaWidth), Units(*w, areaHeight));
     libdecor_frame_commit(frame, content, configuration);
     libdecor_state_free(content);
     // libdecor makes them once it has met the compositor.
@@ -420,10 +440,11 @@ void MapPopup(Window& w) {
         return;
     }
     xdg_positioner* place = xdg_wm_base_create_positioner(shell);
-    xdg_positioner_set_size(place, w.width, w.height);
+    xdg_positioner_set_size(place, Units(w, w.width), Units(w, w.height));
     // Pop-ups are placed in the window geometry, which libdecor's title
     // bar is a part of.
-    int ax = w.x - o->x, ay = w.y - o->y;
+    const int scale = ScaleOf(&w), factor = FactorOf(&w);
+    int ax = (w.x - o->x) * factor / scale, ay = (w.y - o->y) * factor / scale;
     if (o->decor) {
         libdecor_frame_translate_coordinate(o->decor, ax, ay, &ax, &ay);
     }
@@ -760,17 +781,19 @@ void Present(int id, const PixelRect* rects, int count) {
     }
     int width, height;
     Area(*w, &width, &height);
-    if (!w->decor && w->xdg && (width != w->geometryWidth || height != w->geometryHeight)) {
+    const int units = Units(*w, width), unitsHigh = Units(*w, height);
+    if (!w->decor && w->xdg && (units != w->geometryWidth || unitsHigh != w->geometryHeight)) {
         // The window is its area: without this the compositor would count
         // an open pull-down, which reaches past the frame, as a part of it.
-        xdg_surface_set_window_geometry(w->xdg, 0, 0, width, height);
-        w->geometryWidth = width;
-        w->geometryHeight = height;
+        xdg_surface_set_window_geometry(w->xdg, 0, 0, units, unitsHigh);
+        w->geometryWidth = units;
+        w->geometryHeight = unitsHigh;
+        SizeLimits(*w); // the factor may have changed with the output
     }
     std::string why;
     if (!PmWaylandShow(PmWaylandTarget{PmWaylandLink.display, nullptr, PmWaylandLink.shm},
                        w->picture, w->pixels.data(), w->width, w->height, rects, count, width,
-                       height, ScaleOf(w), &why)) {
+                       height, ScaleOf(w), FactorOf(w), &why)) {
         PresentFailed(*w, why);
         return;
     }
@@ -904,17 +927,17 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
 int Width() {
     int width = 0;
     for (const auto& o : outputs) {
-        width = std::max(width, o->width / o->scale);
+        width = std::max(width, o->width / PmWholeScaleThatFits(o->scale, o->width, o->height));
     }
-    return std::max(width, MinimumWidth);
+    return std::max(width, PmSmallestScreenWidth);
 }
 
 int Height() {
     int height = 0;
     for (const auto& o : outputs) {
-        height = std::max(height, o->height / o->scale);
+        height = std::max(height, o->height / PmWholeScaleThatFits(o->scale, o->width, o->height));
     }
-    return std::max(height, MinimumHeight);
+    return std::max(height, PmSmallestScreenHeight);
 }
 
 } // namespace
@@ -926,6 +949,10 @@ int PmWaylandWindowOf(wl_surface* surface) {
 
 int PmWaylandScaleOf(wl_surface* surface) {
     return ScaleOf(surface ? FindSurface(surface) : nullptr);
+}
+
+int PmWaylandFactorOf(wl_surface* surface) {
+    return FactorOf(surface ? FindSurface(surface) : nullptr);
 }
 
 void PmWaylandQueue(const PmHostEvent& event) {
