@@ -25,6 +25,8 @@ else
     # the Wayland window tests: a compositor, screenshots, keys, the clipboard
     packages+=(sway grim wtype wl-clipboard)
     packages+=(weston) # a compositor without xdg-decoration, where libdecor draws the title bar
+    # GNOME's compositor, nested in Xvfb: its session bus, its software GL
+    packages+=(mutter dbus-daemon libgl1-mesa-dri)
     packages+=(dmz-cursor-theme) # a cursor theme with a 48-pixel arrow, as desktops have
     # the window tests under the window managers that players use
     packages+=(openbox fluxbox icewm i3-wm)
