@@ -148,6 +148,16 @@ class SwayGame : public ::testing::Test {
         return -1;
     }
 
+    // The lowest row of the piece in the middle column; -1 for none.
+    int PieceBottom(const SwayWindow& w) const {
+        for (int row = 0; row < Rows; ++row) {
+            if (!CellIsEmpty(w, Columns / 2, row)) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
     SwaySession sway;
     Child game;
     SwayWindow window;
@@ -307,6 +317,10 @@ TEST_F(SwayGame, OnWestonTheTitleBarIsLibdecorsAndWestonGoneEndsTheGame) {
     }
     EXPECT_GT(bar, FrameWidth * 3 / 4);
     Picture("weston-headless");
+    // Untouched (weston has no seat here), the piece falls on its own.
+    const int bottom = PieceBottom(window);
+    ASSERT_GT(bottom, 0);
+    EXPECT_TRUE(Eventually([&] { return PieceBottom(window) == bottom - 1; }));
     const std::string libraries = LibrariesOf(sway.Folder() + "/trilith");
     EXPECT_NE(libraries.find("libdecor-cairo"), libraries.npos);
     EXPECT_EQ(libraries.find("libEGL"), libraries.npos);
