@@ -1,3 +1,7 @@
+// The desktop hosts tried in order, as SDL's own video bootstrap list is:
+// the first that starts is handed to the layer itself, with only its start
+// replaced by one that reports the start made here (the executable starts
+// the layer once).
 #include "pm/hosts/desktop/desktop.h"
 #include "pm/hosts/sdl/sdl.h"
 #include "pm/hosts/wayland/wayland.h"
