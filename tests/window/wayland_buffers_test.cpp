@@ -163,7 +163,11 @@ class WaylandBuffers : public ::testing::Test {
     }
 
     void TearDown() override {
-        picture.reset();
+        wl_surface* surface = picture ? picture->surface : nullptr;
+        picture.reset(); // its buffers before the surface
+        if (surface) {
+            wl_surface_destroy(surface);
+        }
         if (client.compositor) {
             wl_compositor_destroy(client.compositor);
         }
