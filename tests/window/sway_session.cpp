@@ -31,7 +31,7 @@ bool OwnedBy(const std::string& path, unsigned uid, unsigned gid, mode_t mode) {
 } // namespace
 
 SwaySession::~SwaySession() {
-    inner.Kill();
+    StopInner();
     sway.Kill();
     if (!folder.empty()) {
         std::filesystem::remove_all(folder);
