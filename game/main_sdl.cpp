@@ -1,8 +1,8 @@
-// The trilith executable: the program on the desktop's host.
+// The trilith executable: the program on the first desktop host that starts.
 #include "desktop.h"
 #include "front_end.h"
 
 int main() {
-    PmUseHost(PmDesktopHost);
+    PmUseHost(PmStartDesktopHost());
     return TrilithMain();
 }

@@ -13,7 +13,8 @@ set -euo pipefail
 # glyph tables while building; the game needs neither to run.
 play=(cmake g++ make pkg-config
       libfreetype-dev libpng-dev fonts-dejavu-core
-      libsdl2-dev libx11-dev libwayland-dev wayland-protocols libxkbcommon-dev)
+      libsdl2-dev libx11-dev libwayland-dev wayland-protocols libxkbcommon-dev
+      libdecor-0-dev libdecor-0-plugin-1-cairo)
 packages=("${play[@]}")
 if [ "${1:-}" = "--play" ]; then
     shift
@@ -25,6 +26,9 @@ else
     packages+=(xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick)
     # the Wayland window tests: a compositor, screenshots, keys, the clipboard
     packages+=(sway grim wtype wl-clipboard)
+    packages+=(weston) # a compositor without xdg-decoration, where libdecor draws the title bar
+    # GNOME's compositor, nested in Xvfb: its session bus, its software GL
+    packages+=(mutter libgl1-mesa-dri)
     packages+=(dmz-cursor-theme) # a cursor theme with a 48-pixel arrow, as desktops have
     packages+=(dbus-daemon dbus-bin) # the session bus test: a bus of its own, and who is on it
     # bench/sound-idle: a real sound server with a null sink, as desktops run it

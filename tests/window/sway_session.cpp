@@ -2,10 +2,12 @@
 
 #include <png.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,14 +31,17 @@ bool OwnedBy(const std::string& path, unsigned uid, unsigned gid, mode_t mode) {
 } // namespace
 
 SwaySession::~SwaySession() {
+    StopInner();
     sway.Kill();
     if (!folder.empty()) {
         std::filesystem::remove_all(folder);
     }
 }
 
-bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
-    scale = outputScale;
+bool SwaySession::Prepare() {
+    if (!folder.empty()) {
+        return true;
+    }
     asOther = geteuid() == 0;
     if (asOther) {
         // Made once per machine; two tests may race to make it.
@@ -63,6 +68,14 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
     folder = pattern;
     runtime = folder + "/run";
     std::filesystem::create_directory(runtime);
+    return OwnedBy(folder, uid, gid, 0700) && OwnedBy(runtime, uid, gid, 0700);
+}
+
+bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
+    scale = outputScale;
+    if (!Prepare()) {
+        return false;
+    }
     const std::string config = folder + "/config";
     {
         std::ofstream out(config);
@@ -77,8 +90,7 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
         out << "for_window [app_id=\"trilith\"] floating " << (floating ? "enable" : "disable")
             << "\n";
     }
-    if (!OwnedBy(folder, uid, gid, 0700) || !OwnedBy(runtime, uid, gid, 0700) ||
-        !OwnedBy(config, uid, gid, 0600)) {
+    if (!OwnedBy(config, uid, gid, 0600)) {
         return false;
     }
     if (!sway.Start(AsUser({"sway", "-c", config}),
@@ -102,6 +114,117 @@ bool SwaySession::Start(int width, int height, int outputScale, bool floating) {
         usleep(20000);
     }
     return false;
+}
+
+bool SwaySession::StartWeston(int width, int height, bool inSway) {
+    if (!Prepare()) {
+        return false;
+    }
+    const std::string config = folder + "/weston.ini";
+    {
+        std::ofstream out(config);
+        // Never locked or faded while a test looks.
+        out << "[core]\nidle-time=0\n";
+    }
+    const std::string shots = folder + "/shots";
+    std::filesystem::create_directory(shots);
+    if (!OwnedBy(config, uid, gid, 0600) || !OwnedBy(shots, uid, gid, 0700)) {
+        return false;
+    }
+    // --debug lets weston-screenshooter take pictures.
+    std::vector<std::string> argv{"weston",
+                                  "--config=" + config,
+                                  "--socket=inner-test",
+                                  "--use-pixman",
+                                  "--debug",
+                                  "--width=" + std::to_string(width),
+                                  "--height=" + std::to_string(height)};
+    argv.push_back(inSway ? "--backend=wayland-backend.so" : "--backend=headless-backend.so");
+    std::vector<std::string> env =
+        inSway ? ClientEnv()
+               : std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime, "HOME=" + folder,
+                                          "DISPLAY=", "WAYLAND_DISPLAY="};
+    if (!inner.Start(AsUser(argv), env)) {
+        return false;
+    }
+    on = OnWeston;
+    return WaitForInner();
+}
+
+bool SwaySession::StartMutter(XSession& x) {
+    if (!Prepare()) {
+        return false;
+    }
+    // mutter wants a session bus, as on a desktop.
+    if (!inner.Start(AsUser({"dbus-run-session", "--", "mutter", "--nested", "--wayland",
+                             "--no-x11", "--wayland-display=inner-test"}),
+                     {"XDG_RUNTIME_DIR=" + runtime, "HOME=" + folder, "DISPLAY=" + x.Display(),
+                      "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder})) {
+        return false;
+    }
+    on = OnMutter;
+    mutterScreen = &x;
+    return WaitForInner();
+}
+
+// mutter runs under the session bus's runner, which does not pass the end on.
+void SwaySession::StopInner() {
+    if (on == OnMutter) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream status(entry.path() / "status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("PPid:", 0) == 0 && std::atoi(line.c_str() + 5) == inner.Pid()) {
+                    kill(std::atoi(entry.path().filename().c_str()), SIGTERM);
+                }
+            }
+        }
+    }
+    inner.Kill();
+}
+
+// Ready once a client can connect and see the globals.
+bool SwaySession::WaitForInner() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartMs);
+    while (std::chrono::steady_clock::now() < end) {
+        Child info;
+        if (std::filesystem::exists(runtime + "/inner-test") &&
+            info.Start(AsUser({"weston-info"}), InnerEnv()) && info.Wait(StartMs) == 0) {
+            return true;
+        }
+        usleep(50000);
+    }
+    return false;
+}
+
+std::vector<std::string> SwaySession::InnerEnv(const std::vector<std::string>& extra) const {
+    std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=inner-test",
+                                 "HOME=" + folder, "DISPLAY="};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// Weston names its windows' places in its scene graph.
+SwayWindow SwaySession::FindInWeston(const std::string& title) {
+    SwayWindow w;
+    Child graph;
+    if (!graph.Start(AsUser({"weston-debug", "scene-graph"}), InnerEnv())) {
+        return w;
+    }
+    graph.Wait(StartMs);
+    const std::string window = "top-level window '" + title + "'";
+    const auto& lines = graph.Lines();
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].find(window) != std::string::npos &&
+            std::sscanf(lines[i + 1].c_str(), " position: (%d, %d) -> (%d, %d)", &w.x, &w.y,
+                        &w.width, &w.height) == 4) {
+            w.width -= w.x;
+            w.height -= w.y;
+            w.found = w.floating = true;
+            return w;
+        }
+    }
+    return w;
 }
 
 std::string SwaySession::UserFolder(const std::string& name) {
@@ -159,11 +282,18 @@ bool SwaySession::Run(const std::vector<std::string>& argv, std::vector<std::str
 }
 
 SwayWindow SwaySession::Find(const std::string& appId) {
-    return FindBy("app_id", appId);
+    switch (on) {
+        case OnWeston:
+            return FindInWeston("Trilith");
+        case OnMutter:
+            return FindFrame(Shoot());
+        default:
+            return FindBy("app_id", appId);
+    }
 }
 
 SwayWindow SwaySession::FindTitled(const std::string& title) {
-    return FindBy("name", title);
+    return on == OnWeston ? FindInWeston(title) : FindBy("name", title);
 }
 
 SwayWindow SwaySession::FindBy(const std::string& field, const std::string& value) {
@@ -202,31 +332,80 @@ Screenshot SwaySession::Shoot(bool withCursor) {
     Screenshot shot;
     const std::string path = folder + "/shot.png";
     std::filesystem::remove(path);
-    std::vector<std::string> grim{"grim", path};
-    if (withCursor) {
-        grim.insert(grim.begin() + 1, "-c");
-    }
-    if (!Run(grim)) {
+    if (on == OnMutter) {
+        if (mutterScreen->Run("import -window root " + path)) {
+            ReadPng(path, &shot);
+        }
         return shot;
     }
+    if (on == OnWeston) {
+        // weston-screenshooter names its picture itself, in its folder.
+        const std::string shots = folder + "/shots";
+        Child shooter;
+        if (!StartAsUser(shooter, {"weston-screenshooter"}, shots, InnerEnv()) ||
+            shooter.Wait(StartMs) != 0) {
+            return shot;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+            std::filesystem::rename(entry.path(), path);
+        }
+    } else {
+        std::vector<std::string> grim{"grim", path};
+        if (withCursor) {
+            grim.insert(grim.begin() + 1, "-c");
+        }
+        if (!Run(grim)) {
+            return shot;
+        }
+    }
+    ReadPng(path, &shot);
+    return shot;
+}
+
+bool SwaySession::ReadPng(const std::string& path, Screenshot* shot) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return shot;
+        return false;
     }
     image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB words on this machine
     std::vector<uint32_t> pixels((size_t)image.width * image.height);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
-        return shot;
+        return false;
     }
     for (uint32_t& p : pixels) {
         p &= 0xFFFFFF;
     }
-    shot.width = (int)image.width;
-    shot.height = (int)image.height;
-    shot.pixels = std::move(pixels);
-    return shot;
+    shot->width = (int)image.width;
+    shot->height = (int)image.height;
+    shot->pixels = std::move(pixels);
+    return true;
+}
+
+SwayWindow FindFrame(const Screenshot& shot) {
+    // The Easy frame: a pale grey well in a 1-pixel border, its bottom row
+    // empty at the start; its left column is pale grey from the menu bar down
+    // to the bottom, but for the score row.
+    constexpr uint32_t PaleGrey = 0xCCCCCC;
+    constexpr int Width = 162, Height = 442, WellRows = 400;
+    SwayWindow w;
+    for (int x = 1; x + Width < shot.width; ++x) {
+        int run = 0;
+        for (int y = 0; y < shot.height; ++y) {
+            run = shot.At(x, y) == PaleGrey ? run + 1 : 0;
+            if (run >= WellRows && shot.At(x, y + 1) != PaleGrey && shot.At(x - 1, y) != PaleGrey &&
+                shot.At(x + Width - 3, y) == PaleGrey && shot.At(x + Width - 2, y) != PaleGrey) {
+                w.found = w.floating = true;
+                w.x = x - 1;
+                w.y = y + 2 - Height;
+                w.width = Width;
+                w.height = Height;
+                return w;
+            }
+        }
+    }
+    return w;
 }
 
 std::string CopyForUser(SwaySession& session, const std::string& path) {

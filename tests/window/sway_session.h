@@ -40,20 +40,40 @@ class SwaySession {
                      const std::vector<std::string>& env);
     // Runs argv as the session's user under the compositor; true when it exits 0.
     bool Run(const std::vector<std::string>& argv, std::vector<std::string>* out = nullptr);
+    // Compositors that draw no title bars, beside it or instead of it; their
+    // clients take InnerEnv, and Find and Shoot then look at them.
+    // Weston on its headless back-end (no seat: nothing types there), or
+    // nested in this sway as a window of it, where the keys typed at sway
+    // reach weston's clients as its own seat's.
+    bool StartWeston(int width, int height, bool inSway);
+    // GNOME's mutter, nested in an X server as a window of it at its top
+    // left corner: keys typed at that window reach its clients.
+    bool StartMutter(XSession& x);
+    void StopInner();
+    std::vector<std::string> InnerEnv(const std::vector<std::string>& extra = {}) const;
     SwayWindow Find(const std::string& appId);
     SwayWindow FindTitled(const std::string& title);
     // The whole output, in its physical pixels; with the pointer's cursor.
     Screenshot Shoot(bool withCursor = false);
 
   private:
+    bool Prepare();
     std::vector<std::string> AsUser(const std::vector<std::string>& argv) const;
     SwayWindow FindBy(const std::string& field, const std::string& value);
-    Child sway;
+    SwayWindow FindInWeston(const std::string& title);
+    bool WaitForInner();
+    bool ReadPng(const std::string& path, Screenshot* shot);
+    Child sway, inner;
+    enum { OnSway, OnWeston, OnMutter } on = OnSway;
+    XSession* mutterScreen = nullptr;
     std::string folder, runtime;
     int scale = 1;
     unsigned uid = 0, gid = 0;
     bool asOther = false;
 };
+
+// Where a screenshot shows the game's Easy frame at the start of a game.
+SwayWindow FindFrame(const Screenshot& shot);
 
 // A copy of the program at path in the session's folder, where its user can
 // run it wherever the build lies; "" when it cannot be copied.

@@ -25,11 +25,20 @@ constexpr int Columns = 8, Rows = 20;
 
 // The game's environment under sway, with the sanitizers' settings where
 // its user can read them.
+std::vector<std::string> SanitizerEnv(SwaySession& sway) {
+    return {"LSAN_OPTIONS=suppressions=" + CopyForUser(sway, WAYLAND_LSAN_SUPPRESSIONS) +
+                ":print_suppressions=0",
+            "ASAN_OPTIONS=fast_unwind_on_malloc=0"};
+}
+// Under weston and mutter libdecor's plugin keeps fontconfig's, cairo's and
+// pango's caches until the process ends, and with full stacks for every
+// allocation the leak check at the end outlasts the tests' waits: the game
+// there runs without it (the sway tests check the game's own leaks).
+std::vector<std::string> InnerSanitizerEnv() {
+    return {"ASAN_OPTIONS=detect_leaks=0"};
+}
 std::vector<std::string> GameEnv(SwaySession& sway, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> env{
-        "LSAN_OPTIONS=suppressions=" + CopyForUser(sway, WAYLAND_LSAN_SUPPRESSIONS) +
-            ":print_suppressions=0",
-        "ASAN_OPTIONS=fast_unwind_on_malloc=0"};
+    std::vector<std::string> env = SanitizerEnv(sway);
     env.insert(env.end(), extra.begin(), extra.end());
     return sway.ClientEnv(env);
 }
@@ -49,14 +58,35 @@ std::string LibrariesOf(const std::string& path) {
 class SwayGame : public ::testing::Test {
   protected:
     // Sway at this scale, the game started in an empty folder of its user's.
-    void StartGame(int scale, bool floating, const std::vector<std::string>& env = {}) {
-        ASSERT_TRUE(sway.Start(1280, 1024, scale, floating));
+    void StartGame(int scale, bool floating, const std::vector<std::string>& env = {},
+                   int height = 1024) {
+        ASSERT_TRUE(sway.Start(1280, height, scale, floating));
         const std::string game = CopyForUser(sway, TRILITH_PATH);
         ASSERT_FALSE(game.empty());
         const std::string cwd = sway.UserFolder("game");
         ASSERT_FALSE(cwd.empty());
         ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway, env)));
         window = WaitForFrame(floating);
+        ASSERT_TRUE(window.found) << this->game.Stderr();
+    }
+
+    // Weston without a seat of its own, or nested in sway and typed at
+    // through it; the game started on weston in an empty folder.
+    void StartOnWeston(bool inSway) {
+        if (inSway) {
+            ASSERT_TRUE(sway.Start(1280, 1024, 1, true));
+            // A keyboard from the start, as a desktop has: weston gives the
+            // keyboard to a new window only if its seat has one then.
+            ASSERT_TRUE(sway.StartAsUser(keyboard, {"wtype", "-s", "60000"}, sway.Folder(),
+                                         sway.ClientEnv()));
+        }
+        ASSERT_TRUE(sway.StartWeston(1000, 800, inSway));
+        const std::string game = CopyForUser(sway, TRILITH_PATH);
+        ASSERT_FALSE(game.empty());
+        cwd = sway.UserFolder("game");
+        ASSERT_FALSE(cwd.empty());
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.InnerEnv(InnerSanitizerEnv())));
+        window = WaitForFrame(true);
         ASSERT_TRUE(window.found) << this->game.Stderr();
     }
 
@@ -125,10 +155,22 @@ class SwayGame : public ::testing::Test {
         return -1;
     }
 
+    // The lowest row of the piece in the middle column; -1 for none.
+    int PieceBottom(const SwayWindow& w) const {
+        for (int row = 0; row < Rows; ++row) {
+            if (!CellIsEmpty(w, Columns / 2, row)) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
     SwaySession sway;
     Child game;
     SwayWindow window;
     Screenshot shot;
+    std::string cwd;
+    Child keyboard;
 };
 
 class SwayScale : public SwayGame, public ::testing::WithParamInterface<int> {};
@@ -208,6 +250,41 @@ TEST_P(SwayScale, TheFrameIsDrawnCrispAndPlays) {
 INSTANTIATE_TEST_SUITE_P(Output, SwayScale, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
+// At scale 2 a 1280x800 output is 640x400 of the compositor's units: the
+// frame, drawn at scale 2, would be 884 pixels tall. It is drawn at factor 1
+// instead, one of its pixels one of the output's, and lies inside the output
+// with its title bar.
+TEST_F(SwayGame, AtAScaleTheOutputCannotHoldTheFrameIsDrawnAtTheWholeFactorThatFits) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(2, true, {}, 800));
+    EXPECT_EQ(window.width, FrameWidth / 2);
+    EXPECT_EQ(window.height, FrameHeight / 2);
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 10); // room for sway's title bar
+    EXPECT_LE(window.x + window.width, 640);
+    EXPECT_LE(window.y + window.height, 400);
+    Picture("sway-scale2-1280x800");
+    // The output's pixel of frame pixel (x, y).
+    auto at = [&](int x, int y) { return shot.At(window.x * 2 + x, window.y * 2 + y); };
+    auto cell = [&](int column, int row) {
+        return at(Border + 20 * column + 10, FrameHeight - Border - 1 - (20 * row + 10));
+    };
+    for (int row = 0; row < Rows; row += 4) {
+        EXPECT_EQ(cell(0, row), PaleGrey) << "row " << row;
+    }
+    EXPECT_NE(cell(Columns / 2, Rows - 2), PaleGrey); // the piece
+    // The menu bar's text is there, at one pixel per pixel: its rows hold
+    // black beside pale grey.
+    int dark = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+        for (int y = Border; y < Border + 20; ++y) {
+            dark += at(x, y) == 0x000000;
+        }
+    }
+    EXPECT_GT(dark, 10);
+    ASSERT_TRUE(sway.Run({"swaymsg", "[app_id=trilith] kill"}));
+    EXPECT_EQ(game.Wait(5000), 0) << game.Stderr();
+}
+
 TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     ASSERT_NO_FATAL_FAILURE(StartGame(2, false));
     ASSERT_GT(window.width, FrameWidth);
@@ -229,6 +306,158 @@ TEST_F(SwayGame, ATiledWindowIsPaintedEverywhere) {
     };
     EXPECT_TRUE(Eventually([&] { return outsideWrong() == 0; })) << outsideWrong();
     Picture("sway-tiled-scale2");
+}
+
+// Weston draws no title bars for its clients: libdecor's bar lies above the
+// frame, which keeps its own size, and the game's windows load no EGL. Weston
+// gone under the game ends it with the reason and status 1.
+TEST_F(SwayGame, OnWestonTheTitleBarIsLibdecorsAndWestonGoneEndsTheGame) {
+    ASSERT_NO_FATAL_FAILURE(StartOnWeston(false));
+    EXPECT_EQ(window.width, FrameWidth);
+    EXPECT_EQ(window.height, FrameHeight);
+    EXPECT_EQ(Cell(window, 0, Rows / 2), PaleGrey);
+    // libdecor's bar: 24 rows of one dark grey across the frame's width,
+    // apart from the title and the buttons.
+    int bar = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+        bar += shot.At(window.x + x, window.y - 4) == 0x303030;
+    }
+    EXPECT_GT(bar, FrameWidth * 3 / 4);
+    Picture("weston-headless");
+    // Untouched (weston has no seat here), the piece falls on its own.
+    const int bottom = PieceBottom(window);
+    ASSERT_GT(bottom, 0);
+    EXPECT_TRUE(Eventually([&] { return PieceBottom(window) == bottom - 1; }));
+    const std::string libraries = LibrariesOf(sway.Folder() + "/trilith");
+    EXPECT_NE(libraries.find("libdecor-cairo"), libraries.npos);
+    EXPECT_EQ(libraries.find("libEGL"), libraries.npos);
+
+    sway.StopInner();
+    EXPECT_EQ(game.Wait(5000), 1);
+    const std::string said = game.Stderr();
+    EXPECT_NE(said.find("Trilith: the compositor closed the connection"), said.npos) << said;
+}
+
+// Keys typed at weston's seat reach the game, and letters the name field: a
+// game played to its end stores the name typed.
+TEST_F(SwayGame, OnWestonKeysPlayAndLettersReachTheNameField) {
+    ASSERT_NO_FATAL_FAILURE(StartOnWeston(true));
+    const int column = PieceColumn(window);
+    ASSERT_EQ(column, Columns / 2);
+    ASSERT_TRUE(sway.Run({"wtype", "-s", "300", "-k", "Left"}));
+    EXPECT_TRUE(Eventually([&] { return PieceColumn(window) == column - 1; }));
+    Picture("weston-in-sway");
+
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; ++i) {
+        ASSERT_TRUE(sway.Run({"wtype", "-s", "50", "-k", "space", "-k", "space", "-k", "space"}));
+        asked = sway.FindTitled("Congratulations").found;
+    }
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(sway.Run({"wtype", "-s", "300", "-d", "30", "Zoe Ada"}));
+    shot = sway.Shoot();
+    Picture("weston-name-typed");
+    ASSERT_TRUE(sway.Run({"wtype", "-s", "100", "-k", "Return"}));
+    bool table = false;
+    for (int i = 0; i < 40 && !table; ++i) {
+        usleep(50000);
+        table = sway.FindTitled("High Scores").found;
+    }
+    ASSERT_TRUE(table);
+    game.Kill();
+    Child list;
+    ASSERT_TRUE(list.Start({TRILITH_INI_PATH, cwd + "/Trilith.INI"}, {}));
+    EXPECT_EQ(list.Wait(5000), 0);
+    std::string text;
+    for (const std::string& line : list.Lines()) {
+        text += line + "\n";
+    }
+    EXPECT_NE(text.find("Zoe Ada"), text.npos) << text;
+}
+
+// GNOME's compositor draws no title bars for its clients either: libdecor's
+// bar lies above the frame, keys play, and letters reach the name field (where
+// SDL's windows got only the spaces). mutter gone ends the game with the
+// reason and status 1.
+TEST_F(SwayGame, OnMutterKeysPlayLettersReachTheNameFieldAndMutterGoneEndsTheGame) {
+    XSession x;
+    ASSERT_TRUE(x.Start(1280, 1024));
+    ASSERT_TRUE(sway.StartMutter(x));
+    const std::string game = CopyForUser(sway, TRILITH_PATH);
+    ASSERT_FALSE(game.empty());
+    cwd = sway.UserFolder("game");
+    ASSERT_FALSE(cwd.empty());
+    ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.InnerEnv(InnerSanitizerEnv())));
+    window = WaitForFrame(true);
+    ASSERT_TRUE(window.found) << this->game.Stderr();
+    // A bar of one dark colour above the frame, apart from the title and
+    // the buttons.
+    const uint32_t bar = shot.At(window.x + 2, window.y - 4);
+    int same = 0;
+    for (int x = 0; x < FrameWidth; ++x) {
+        same += shot.At(window.x + x, window.y - 4) == bar;
+    }
+    EXPECT_LT(bar & 0xFFFFFF, 0x404040u);
+    EXPECT_GT(same, FrameWidth * 3 / 4);
+    Picture("mutter");
+    const std::string libraries = LibrariesOf(sway.Folder() + "/trilith");
+    EXPECT_NE(libraries.find("libdecor-cairo"), libraries.npos);
+
+    // The keys go to mutter's window, which has the pointer.
+    ASSERT_TRUE(x.Run("xdotool mousemove 2 2"));
+    const int column = PieceColumn(window);
+    ASSERT_EQ(column, Columns / 2);
+    ASSERT_TRUE(x.Run("xdotool key Left"));
+    EXPECT_TRUE(Eventually([&] { return PieceColumn(window) == column - 1; }));
+
+    // The name dialog is the one window wider than the frame: a row of pale
+    // grey longer than the frame's.
+    auto asked = [&] {
+        for (int y = 0; y < shot.height; y += 4) {
+            int run = 0;
+            for (int x = 0; x < shot.width; ++x) {
+                run = shot.At(x, y) == PaleGrey ? run + 1 : 0;
+                if (run > FrameWidth + 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    bool named = false;
+    for (int i = 0; i < 40 && !named; ++i) {
+        ASSERT_TRUE(x.Run("xdotool key --delay 50 space space space"));
+        shot = sway.Shoot();
+        named = asked();
+    }
+    ASSERT_TRUE(named);
+    std::string clear = "xdotool key End";
+    for (int i = 0; i < 32; ++i) {
+        clear += " BackSpace";
+    }
+    ASSERT_TRUE(x.Run(clear));
+    ASSERT_TRUE(x.Run("xdotool type --delay 30 'Zoe Ada'"));
+    usleep(200000);
+    shot = sway.Shoot();
+    Picture("mutter-name-typed");
+    ASSERT_TRUE(x.Run("xdotool key Return"));
+    std::string text;
+    for (int i = 0; i < 40 && text.find("Zoe Ada") == text.npos; ++i) {
+        usleep(50000);
+        Child list;
+        ASSERT_TRUE(list.Start({TRILITH_INI_PATH, cwd + "/Trilith.INI"}, {}));
+        list.Wait(5000);
+        text.clear();
+        for (const std::string& line : list.Lines()) {
+            text += line + "\n";
+        }
+    }
+    EXPECT_NE(text.find("Zoe Ada"), text.npos) << text;
+
+    sway.StopInner();
+    EXPECT_EQ(this->game.Wait(5000), 1);
+    const std::string said = this->game.Stderr();
+    EXPECT_NE(said.find("Trilith: the compositor closed the connection"), said.npos) << said;
 }
 
 // The compositor gone under the game: it ends at once with the reason and
@@ -362,7 +591,8 @@ TEST_F(SwayGame, TheNameFieldComposesRepeatsAndSharesTheClipboard) {
 
 // Which window system the game takes, with a compositor and an X server both
 // there: Wayland when WAYLAND_DISPLAY names one, X11 when it names none that
-// answers (said once on stderr), whatever SDL_VIDEODRIVER says when it is set.
+// answers (said once on stderr) or the user asks for X11; SDL's windows never
+// go to Wayland, whatever SDL_VIDEODRIVER says.
 TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
     SwaySession sway;
     ASSERT_TRUE(sway.Start(1280, 1024, 1, true));
@@ -381,6 +611,7 @@ TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
         {"the user names X11", {"SDL_VIDEODRIVER=x11"}, false, true, 0},
         {"no compositor answers", {"WAYLAND_DISPLAY=wayland-none"}, false, true, 1},
         {"no WAYLAND_DISPLAY", {"WAYLAND_DISPLAY="}, false, true, 0},
+        {"SDL asked for Wayland", {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=wayland"}, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,21 +632,25 @@ TEST(HostChoice, WaylandWhereTheSessionHasItX11OtherwiseTheUsersDriverAlways) {
         const std::string said = program.Stderr();
         program.Kill();
         int lines = 0;
-        for (size_t at = said.find("Wayland cannot start"); at != said.npos;
-             at = said.find("Wayland cannot start", at + 1)) {
+        for (size_t at = said.find("using X11"); at != said.npos;
+             at = said.find("using X11", at + 1)) {
             ++lines;
         }
         EXPECT_EQ(lines, c.fallbackLines) << said;
     }
 }
 
-// With neither window system there the game says why and ends at once.
+// With neither window system there the game says each one's reason on one
+// line and ends at once.
 TEST(HostChoice, NoWindowSystemAnswersEndsWithTheReasons) {
     Child program;
     ASSERT_TRUE(program.Start({TRILITH_PATH},
                               {"WAYLAND_DISPLAY=wayland-none", "DISPLAY=", "SDL_VIDEODRIVER="}));
     EXPECT_EQ(program.Wait(5000), 1);
     const std::string said = program.Stderr();
-    EXPECT_NE(said.find("Wayland cannot start"), said.npos) << said;
-    EXPECT_NE(said.find("Trilith: cannot open a window: no display"), said.npos) << said;
+    EXPECT_NE(said.find("Trilith: cannot open a window: Wayland: cannot reach the compositor at "
+                        "WAYLAND_DISPLAY=wayland-none; X11: no display: DISPLAY names no X "
+                        "server\n"),
+              said.npos)
+        << said;
 }

@@ -638,8 +638,8 @@ TEST(NoDisplay, TheProgramLearnsWhyAndStops) {
         const char* says;
     };
     const Case cases[] = {
-        {"", "no display: neither DISPLAY nor WAYLAND_DISPLAY"},
-        {":987", "no display: cannot reach the window system at DISPLAY=:987"},
+        {"", "no display: DISPLAY names no X server"},
+        {":987", "no display: cannot reach the X server at DISPLAY=:987"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);

@@ -26,6 +26,7 @@ class Child {
     int Wait(int timeoutMs);
     void Kill();
     const std::vector<std::string>& Lines() const { return lines; }
+    pid_t Pid() const { return pid; }
     std::string Stderr();
 
   private:

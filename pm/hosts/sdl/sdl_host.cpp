@@ -27,11 +27,10 @@ struct Window {
     // Where the layer wants the content, in screen pixels from the corner of
     // the layer's screen, as if the frame round it were the layer's own.
     int x = 0, y = 0;
-    bool wanted = false;                 // shown by the layer; on screen once it has an area
-    bool focusWhenViewable = false;      // given the keyboard before its frame was mapped
-    SdlWaylandWindow* wayland = nullptr; // how it is presented, on Wayland
-    bool presentFailed = false;          // said once on stderr
-    bool drawn = false;                  // the layer has put pixels in it
+    bool wanted = false;            // shown by the layer; on screen once it has an area
+    bool focusWhenViewable = false; // given the keyboard before its frame was mapped
+    bool presentFailed = false;     // said once on stderr
+    bool drawn = false;             // the layer has put pixels in it
 };
 
 // The layer's smallest screen: a dense screen is scaled only as far as this
@@ -69,7 +68,6 @@ int originX = 0, originY = 0;
 uint32_t focusCheckAt = UINT32_MAX;
 uint32_t readAgainAt = UINT32_MAX;
 bool focusLost = false;
-bool onlyX11 = false; // Wayland has been tried and found wanting
 
 Window* Find(int id) {
     for (auto& w : windows) {
@@ -88,22 +86,6 @@ Window* FindSdl(Uint32 sdlId) {
         }
     }
     return nullptr;
-}
-
-bool IsOneOf(const char* name, const char* a, const char* b) {
-    return name && (std::strcmp(name, a) == 0 || std::strcmp(name, b) == 0);
-}
-
-// Why no window system answered: one that is named but cannot be reached
-// is no missing setting.
-std::string NoWindowSystem() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (const char* value = SDL_getenv(name); value && *value) {
-            return std::string("no display: cannot reach the window system at ") + name + "=" +
-                   value;
-        }
-    }
-    return "no display: neither DISPLAY nor WAYLAND_DISPLAY names a window system";
 }
 
 void SetScale(int factor) {
@@ -171,17 +153,6 @@ void Refit() {
 void ChooseScale() {
     SDL_DisplayMode mode{};
     workX = workY = 0;
-    if (SdlWaylandActive()) {
-        // Window sizes are the compositor's units; the buffers take the
-        // output's scale.
-        dpiScale = 1;
-        screenDpi = BaseDpi;
-        SDL_GetDesktopDisplayMode(0, &mode);
-        workWidth = std::max(mode.w, MinimumWidth);
-        workHeight = std::max(mode.h, MinimumHeight);
-        SetScale(1);
-        return;
-    }
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         mode.w = MinimumWidth;
         mode.h = MinimumHeight;
@@ -200,44 +171,17 @@ void ChooseScale() {
     SetScale(dpiScale);
 }
 
-bool IsSet(const char* name) {
-    const char* value = SDL_getenv(name);
-    return value && *value;
-}
-
-// Wayland where the session has it, X11 otherwise; a driver that the user
-// names in SDL_VIDEODRIVER is taken as it is.
+// SDL's windows on X11 only, whatever SDL_VIDEODRIVER says: on Wayland the
+// program has windows of its own.
 bool StartVideo() {
-    const bool chosen = IsSet("SDL_VIDEODRIVER");
-    const bool wayland = IsSet("WAYLAND_DISPLAY") && !onlyX11;
-    // Left to itself SDL would try every driver, and the Wayland one prints
-    // its own complaint about the session before ours.
-    if (!chosen && !wayland) {
-        if (!IsSet("DISPLAY")) {
-            failure = NoWindowSystem();
-            return false;
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
-    if (!chosen && wayland) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-        std::string why;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-        } else if (!SdlWaylandStart(&why)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        } else {
-            return true;
-        }
-        std::fprintf(stderr, "Wayland cannot start (%s): using X11\n", why.c_str());
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        failure = chosen ? std::string("no display: ") + SDL_GetError() : NoWindowSystem();
+    const char* display = SDL_getenv("DISPLAY");
+    if (!display || !*display) {
+        failure = "no display: DISPLAY names no X server";
         return false;
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0 && !SdlWaylandStart(&failure)) {
-        SDL_Quit();
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        failure = std::string("no display: cannot reach the X server at DISPLAY=") + display;
         return false;
     }
     return true;
@@ -261,14 +205,6 @@ int Start() {
     if (!StartVideo()) {
         return 0;
     }
-    // Without DISPLAY or WAYLAND_DISPLAY SDL falls back to drivers that show
-    // nothing, and the program would run invisibly with no way to close it.
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if ((!chosen || !*chosen) && IsOneOf(SDL_GetCurrentVideoDriver(), "offscreen", "dummy")) {
-        failure = NoWindowSystem();
-        SDL_Quit();
-        return 0;
-    }
     gamepadsWaiting = true;
     SdlX11Open();
     ChooseScale();
@@ -285,11 +221,9 @@ const char* Failure() {
 
 void Stop() {
     for (auto& w : windows) {
-        SdlWaylandDetach(w->wayland);
         SDL_DestroyWindow(w->sdl);
     }
     windows.clear();
-    SdlWaylandStop();
     SdlGamepadStop();
     SdlToneStop();
     SdlX11Close();
@@ -319,7 +253,6 @@ int CreateWindow(const char* title, int x, int y, int width, int height, int dec
     if (w->decorated) {
         SdlX11SetControls(sdl, decorated == PmFrameClosable);
     }
-    w->wayland = SdlWaylandAttach(sdl);
     windows.push_back(std::move(w));
     if (decorated) {
         Refit();
@@ -332,7 +265,6 @@ void DestroyWindow(int id) {
         std::find_if(windows.begin(), windows.end(), [id](const auto& w) { return w->id == id; });
     if (it != windows.end()) {
         const bool decorated = (*it)->decorated;
-        SdlWaylandDetach((*it)->wayland);
         SDL_DestroyWindow((*it)->sdl);
         windows.erase(it);
         if (decorated) {
@@ -413,24 +345,7 @@ void FocusWhenViewable(Window& w) {
     }
 }
 
-// On Wayland a pull-down is shown as a part of its owner's surface.
-bool IsWaylandPopup(const Window& w) {
-    return w.wayland && IsPopup(w);
-}
-
-void RevealWaylandPopup(Window& w) {
-    const Window* o = Find(w.owner);
-    if (o && o->wayland) {
-        SdlWaylandShowChild(w.wayland, o->wayland, w.x - o->x, w.y - o->y);
-        PresentAll(w);
-    }
-}
-
 void Reveal(Window& w) {
-    if (IsWaylandPopup(w)) {
-        RevealWaylandPopup(w);
-        return;
-    }
     if (IsPopup(w)) {
         SdlX11ShowPopup(w.sdl);
         return;
@@ -457,9 +372,7 @@ void ShowWindow(int id, int visible) {
     }
     w->wanted = visible != 0;
     if (!visible) {
-        if (IsWaylandPopup(*w)) {
-            SdlWaylandHideChild(w->wayland);
-        } else if (IsPopup(*w)) {
+        if (IsPopup(*w)) {
             SdlX11HidePopup(w->sdl);
         } else {
             SDL_HideWindow(w->sdl);
@@ -491,12 +404,6 @@ void MoveWindow(int id, int x, int y, int width, int height) {
             Refit();
         }
     }
-    if (IsWaylandPopup(*w)) {
-        if (w->wanted && width > 0 && height > 0) {
-            RevealWaylandPopup(*w);
-        }
-        return;
-    }
     Place(*w);
     if (w->wanted && width > 0 && height > 0 && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) {
         Reveal(*w);
@@ -508,8 +415,8 @@ void MoveWindow(int id, int x, int y, int width, int height) {
 // does), but never from another program.
 void RaiseWindow(int id) {
     Window* w = Find(id);
-    if (!w || IsWaylandPopup(*w)) {
-        return; // a part of its owner's surface, always above it
+    if (!w) {
+        return;
     }
     SDL_RaiseWindow(w->sdl);
     if (!IsPopup(*w) && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) && KeyboardIsOurs()) {
@@ -526,9 +433,7 @@ void SetOwner(int id, int owner) {
     }
     w->owner = owner;
     if (IsPopup(*w)) {
-        if (!w->wayland) {
-            Place(*w);
-        }
+        Place(*w);
     } else {
         SDL_SetWindowModalFor(w->sdl, o->sdl); // where the window system can say so
     }
@@ -632,14 +537,6 @@ void Present(int id, const PixelRect* rects, int count) {
         return;
     }
     w->drawn = true;
-    if (w->wayland) {
-        if (!SdlWaylandPresent(w->wayland, w->pixels.data(), w->width, w->height, rects, count)) {
-            PresentFailed(*w);
-            return;
-        }
-        presentedOnce = true;
-        return;
-    }
     SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
     if (!target) {
         PresentFailed(*w);
@@ -752,11 +649,6 @@ int Translate(const SDL_Event& e, PmHostEvent* out) {
                     // but black: its paint presents the window soon after.
                     if (w->drawn) {
                         PresentAll(*w);
-                    }
-                    return 0;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (w->wayland) {
-                        PresentAll(*w); // the compositor chose another size
                     }
                     return 0;
                 case SDL_WINDOWEVENT_MOVED: {
@@ -901,10 +793,6 @@ void SetClipboardText(const char* utf8) {
 }
 
 } // namespace
-
-void PmSdlHostOnX11() {
-    onlyX11 = true;
-}
 
 int SdlScaleForDpi(int dpi) {
     // 96 dpi is 1, 192 is 2; a little below a step still counts as that step.

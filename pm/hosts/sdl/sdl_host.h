@@ -67,23 +67,3 @@ int SdlDesktopDpi();
 // keyboard map changes.
 bool SdlRightAltIsAltGr();
 void SdlKeymapChanged();
-
-// Wayland (sdl_wayland.cpp): shared-memory buffers attached to SDL's own
-// surfaces, at the output's whole scale.
-// Binds what presenting needs on SDL's connection; false with the reason.
-bool SdlWaylandStart(std::string* failure);
-void SdlWaylandStop();
-bool SdlWaylandActive();
-struct SdlWaylandWindow;
-// Null when the window is no Wayland window.
-SdlWaylandWindow* SdlWaylandAttach(SDL_Window* window);
-void SdlWaylandDetach(SdlWaylandWindow* window);
-// Pull-downs are parts of their owner's surface, at (x, y) of it: SDL 2
-// would put a pop-up at the pointer, or fail without one.
-void SdlWaylandShowChild(SdlWaylandWindow* window, SdlWaylandWindow* owner, int x, int y);
-void SdlWaylandHideChild(SdlWaylandWindow* window);
-// Puts these rectangles of the frame's pixels (width x height, 0x00RRGGBB)
-// on the surface; whatever of the window's area lies outside the frame
-// shows the desktop's colour. False with SDL's error set.
-bool SdlWaylandPresent(SdlWaylandWindow* window, const uint32_t* pixels, int width, int height,
-                       const PixelRect* rects, int count);

@@ -14,6 +14,9 @@ namespace {
 constexpr size_t MaxBuffers = 3;
 // Past this many stale rectangles a buffer is drawn whole.
 constexpr size_t MaxStale = 32;
+// The unused byte of each pixel, set: a compositor that reads the buffers
+// as ARGB (weston's screenshots do) would see them transparent.
+constexpr uint32_t Opaque = 0xFF000000;
 
 } // namespace
 
@@ -81,11 +84,16 @@ std::unique_ptr<PmWaylandBuffer> NewBuffer(const PmWaylandTarget& target, int wi
     return b;
 }
 
+// The buffers' width and height in pixels: whole surface units.
+int BufferSide(int area, int scale, int factor) {
+    return PmWaylandUnits(area, scale, factor) * scale;
+}
+
 // Copies rectangle r of the frame (layer pixels, clipped to the frame and
-// the buffer) into the buffer, each pixel a scale x scale block.
+// the buffer) into the buffer, each pixel a factor x factor block.
 void Draw(const PmWaylandPicture& p, PmWaylandBuffer& b, const uint32_t* pixels, int width,
           int height, PixelRect r) {
-    const int s = p.scale, stride = p.width * s;
+    const int s = p.factor, stride = BufferSide(p.width, p.scale, p.factor);
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min({r.right, width, p.width});
@@ -94,7 +102,7 @@ void Draw(const PmWaylandPicture& p, PmWaylandBuffer& b, const uint32_t* pixels,
         const uint32_t* from = pixels + (size_t)y * width;
         uint32_t* row = b.pixels + (size_t)y * s * stride;
         for (int x = r.left; x < r.right; ++x) {
-            std::fill_n(row + (size_t)x * s, s, from[x]);
+            std::fill_n(row + (size_t)x * s, s, from[x] | Opaque);
         }
         for (int sy = 1; sy < s; ++sy) {
             std::copy_n(row + (size_t)r.left * s, (size_t)(r.right - r.left) * s,
@@ -110,6 +118,10 @@ int Roundtrip(const PmWaylandTarget& target) {
 
 } // namespace
 
+int PmWaylandUnits(int n, int scale, int factor) {
+    return (n * factor + scale - 1) / scale;
+}
+
 void PmWaylandDrawWhole(PmWaylandPicture& p) {
     for (auto& b : p.buffers) {
         b->whole = true;
@@ -118,14 +130,16 @@ void PmWaylandDrawWhole(PmWaylandPicture& p) {
 
 bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uint32_t* pixels,
                    int width, int height, const PixelRect* rects, int count, int areaWidth,
-                   int areaHeight, int scale, std::string* failure) {
+                   int areaHeight, int scale, int factor, std::string* failure) {
     areaWidth = std::max(areaWidth, 1);
     areaHeight = std::max(areaHeight, 1);
     scale = std::max(scale, 1);
+    factor = std::clamp(factor, 1, scale);
     bool whole = false;
-    if (scale != p.scale || areaWidth != p.width || areaHeight != p.height) {
+    if (scale != p.scale || factor != p.factor || areaWidth != p.width || areaHeight != p.height) {
         p.buffers.clear();
         p.scale = scale;
+        p.factor = factor;
         p.width = areaWidth;
         p.height = areaHeight;
         wl_surface_set_buffer_scale(p.surface, scale);
@@ -137,7 +151,8 @@ bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uin
     };
     auto it = firstFree();
     if (it == p.buffers.end() && p.buffers.size() < MaxBuffers) {
-        auto b = NewBuffer(target, p.width * scale, p.height * scale, failure);
+        auto b = NewBuffer(target, BufferSide(p.width, scale, factor),
+                           BufferSide(p.height, scale, factor), failure);
         if (!b) {
             return false;
         }
@@ -160,7 +175,10 @@ bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uin
         }
     }
     if (b.whole || whole) {
-        std::fill_n(b.pixels, (size_t)p.width * scale * p.height * scale, PmWaylandSurroundColour);
+        std::fill_n(b.pixels,
+                    (size_t)BufferSide(p.width, scale, factor) *
+                        BufferSide(p.height, scale, factor),
+                    PmWaylandSurroundColour | Opaque);
         Draw(p, b, pixels, width, height, PixelRect{0, 0, width, height});
         whole = true;
     } else {
@@ -176,11 +194,15 @@ bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& p, const uin
     b.busy = true;
     wl_surface_attach(p.surface, b.buffer, 0, 0);
     if (whole) {
-        wl_surface_damage(p.surface, 0, 0, p.width, p.height);
+        wl_surface_damage(p.surface, 0, 0, PmWaylandUnits(p.width, scale, factor),
+                          PmWaylandUnits(p.height, scale, factor));
     } else {
         for (int i = 0; i < count; ++i) {
-            wl_surface_damage(p.surface, rects[i].left, rects[i].top,
-                              rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
+            // Whole surface units round the rectangle.
+            const int left = rects[i].left * factor / scale, top = rects[i].top * factor / scale;
+            wl_surface_damage(p.surface, left, top,
+                              PmWaylandUnits(rects[i].right, scale, factor) - left,
+                              PmWaylandUnits(rects[i].bottom, scale, factor) - top);
         }
     }
     wl_surface_commit(p.surface);

@@ -1,8 +1,8 @@
 // Pictures in shared-memory buffers of our own on a wl_surface: the frame's
-// pixels at the output's whole scale, each pixel a scale x scale block, in an
-// area that the compositor may have made larger than the frame, where the
-// rest shows the colour round the frame. Used by both ways the program makes
-// Wayland windows.
+// pixels at a whole factor, each pixel a factor x factor block of the
+// output's pixels, in an area that the compositor may have made larger than
+// the frame, where the rest shows the colour round it. The buffers carry the
+// output's scale; a factor below it draws the frame smaller on the screen.
 #pragma once
 
 #include "surface.h"
@@ -30,7 +30,8 @@ struct PmWaylandPicture {
 
     wl_surface* surface = nullptr;
     int scale = 0;             // the buffer scale set on the surface
-    int width = 0, height = 0; // the buffers' size in surface units
+    int factor = 0;            // the output's pixels per frame pixel
+    int width = 0, height = 0; // the area in frame pixels
     std::vector<std::unique_ptr<PmWaylandBuffer>> buffers;
 };
 
@@ -38,10 +39,13 @@ struct PmWaylandPicture {
 constexpr uint32_t PmWaylandSurroundColour = 0x808080;
 
 // Puts these rectangles of the frame's pixels (width x height, 0x00RRGGBB)
-// on the picture's surface, in an area of areaWidth x areaHeight surface
-// units at this scale, and commits. False with the reason.
+// on the picture's surface, in an area of areaWidth x areaHeight frame
+// pixels, in buffers of this scale drawn at this factor, and commits. False
+// with the reason.
 bool PmWaylandShow(const PmWaylandTarget& target, PmWaylandPicture& picture, const uint32_t* pixels,
                    int width, int height, const PixelRect* rects, int count, int areaWidth,
-                   int areaHeight, int scale, std::string* failure);
+                   int areaHeight, int scale, int factor, std::string* failure);
+// Surface units of n frame pixels at this scale and factor, rounded up.
+int PmWaylandUnits(int n, int scale, int factor);
 // The next show draws every buffer whole (a surface mapped again).
 void PmWaylandDrawWhole(PmWaylandPicture& picture);

@@ -1,5 +1,6 @@
 // The Wayland host's windows: a wl_surface per top-level window of the
-// layer, as an xdg-shell toplevel with the compositor's title bar, or, for a
+// layer, as an xdg-shell toplevel with the compositor's title bar, or with
+// libdecor's where the compositor draws none (GNOME, weston), or, for a
 // pull-down, as an xdg-shell pop-up of its owner at its place over it.
 // Frames are drawn in shared-memory buffers at the output's whole scale. The wait
 // sleeps on the connection until input or the deadline.
@@ -7,9 +8,11 @@
 #include "sdl_devices.h"
 #include "wayland.h"
 #include "wayland_buffers.h"
+#include "whole_scale.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
+#include <libdecor.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -27,9 +30,6 @@ PmWaylandGlobals PmWaylandLink;
 namespace {
 
 constexpr const char* AppId = "trilith";
-// The layer's smallest screen.
-constexpr int MinimumWidth = 640;
-constexpr int MinimumHeight = 480;
 
 struct Output {
     uint32_t name;
@@ -52,7 +52,8 @@ struct Window {
     xdg_surface* xdg = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;
-    bool configured = false; // the compositor has said how it shows it
+    libdecor_frame* decor = nullptr; // libdecor's title bar, which owns xdg and toplevel
+    bool configured = false;         // the compositor has said how it shows it
     int offeredWidth = 0, offeredHeight = 0;
     bool offeredFills = false;
     bool fills = false;                        // tiled or maximised: the area is the compositor's
@@ -66,11 +67,11 @@ struct Window {
 wl_registry* registry = nullptr;
 xdg_wm_base* shell = nullptr;
 zxdg_decoration_manager_v1* decorations = nullptr;
+libdecor* decorContext = nullptr; // where the compositor offers no xdg-decoration
 std::vector<std::unique_ptr<Output>> outputs;
 std::vector<std::unique_ptr<Window>> windows;
 std::deque<PmHostEvent> events;
 std::string failure;
-bool withoutTitleBars = false;
 int nextId = 1;
 bool presentedOnce = false;
 bool gamepadsWaiting = false;
@@ -95,7 +96,7 @@ Window* FindSurface(wl_surface* surface) {
 
 // The toplevel that a pull-down belongs to, through its owners.
 const Window* Root(const Window* w) {
-    while (w && !w->toplevel && w->owner) {
+    while (w && !w->toplevel && !w->decor && w->owner) {
         w = Find(w->owner);
     }
     return w;
@@ -112,6 +113,27 @@ int ScaleOf(const Window* w) {
         }
     }
     return scale;
+}
+
+// The whole factor it is drawn at: the scale, or less where an output that
+// it is on would not hold the layer's smallest screen at the scale.
+int FactorOf(const Window* w) {
+    const int scale = ScaleOf(w);
+    int factor = scale;
+    const Window* root = Root(w);
+    for (const auto& o : outputs) {
+        if (o->width > 0 && o->height > 0 &&
+            (!root || root->on.empty() ||
+             std::find(root->on.begin(), root->on.end(), o->output) != root->on.end())) {
+            factor = std::min(factor, PmWholeScaleThatFits(scale, o->width, o->height));
+        }
+    }
+    return factor;
+}
+
+// Surface units of n of the window's pixels.
+int Units(const Window& w, int n) {
+    return PmWaylandUnits(n, ScaleOf(&w), FactorOf(&w));
 }
 
 void DrawAllWhole() {
@@ -252,26 +274,37 @@ const xdg_surface_listener xdgListener{XdgConfigure};
 void DecorationConfigure(void*, zxdg_toplevel_decoration_v1*, uint32_t) {}
 const zxdg_toplevel_decoration_v1_listener decorationListener{DecorationConfigure};
 
-// The size the window is shown at, in surface units.
+// The size the window is shown at, in its pixels.
 void Area(const Window& w, int* width, int* height) {
     if (w.fills) {
-        *width = w.offeredWidth;
-        *height = w.offeredHeight;
+        const int scale = ScaleOf(&w), factor = FactorOf(&w);
+        *width = w.offeredWidth * scale / factor;
+        *height = w.offeredHeight * scale / factor;
     } else {
         *width = w.width;
         *height = w.height;
     }
 }
 
+void Refuse(const Window& w);
+
 // Not resizable: the smallest and the largest size are the frame's.
 void SizeLimits(const Window& w) {
-    if (w.toplevel && w.width > 0 && w.height > 0) {
-        xdg_toplevel_set_min_size(w.toplevel, w.width, w.height);
-        xdg_toplevel_set_max_size(w.toplevel, w.width, w.height);
+    if (w.decor && w.width > 0 && w.height > 0) {
+        Refuse(w);
+    } else if (w.toplevel && w.width > 0 && w.height > 0) {
+        xdg_toplevel_set_min_size(w.toplevel, Units(w, w.width), Units(w, w.height));
+        xdg_toplevel_set_max_size(w.toplevel, Units(w, w.width), Units(w, w.height));
     }
 }
 
+void MapDecorated(Window& w);
+
 void MapToplevel(Window& w) {
+    if (!decorations) {
+        MapDecorated(w);
+        return;
+    }
     w.xdg = xdg_wm_base_get_xdg_surface(shell, w.picture.surface);
     xdg_surface_add_listener(w.xdg, &xdgListener, &w);
     w.toplevel = xdg_surface_get_toplevel(w.xdg);
@@ -293,6 +326,102 @@ void MapToplevel(Window& w) {
     wl_surface_commit(w.picture.surface);
 }
 
+// --- libdecor's title bars ------------------------------------------------------
+
+// A fixed size: no resizing, no maximising, nothing that would change it,
+// and no close button on a dialog without a system menu. Said again at each
+// configure: libdecor takes what it is told before it has met the compositor
+// as its defaults again.
+void Refuse(const Window& w) {
+    int refused = LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE | LIBDECOR_ACTION_FULLSCREEN;
+    if (w.frame == PmFrameNoClose) {
+        refused |= LIBDECOR_ACTION_CLOSE;
+    }
+    libdecor_frame_unset_capabilities(w.decor, static_cast<libdecor_capabilities>(refused));
+    libdecor_frame_set_min_content_size(w.decor, Units(w, w.width), Units(w, w.height));
+    libdecor_frame_set_max_content_size(w.decor, Units(w, w.width), Units(w, w.height));
+}
+
+void DecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+    auto* w = static_cast<Window*>(data);
+    int width = 0, height = 0;
+    libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) {
+        width = height = 0;
+    }
+    libdecor_configuration_get_window_state(configuration, &state);
+    constexpr int fillingStates =
+        LIBDECOR_WINDOW_STATE_MAXIMIZED | LIBDECOR_WINDOW_STATE_FULLSCREEN |
+        LIBDECOR_WINDOW_STATE_TILED_LEFT | LIBDECOR_WINDOW_STATE_TILED_RIGHT |
+        LIBDECOR_WINDOW_STATE_TILED_TOP | LIBDECOR_WINDOW_STATE_TILED_BOTTOM;
+    w->offeredWidth = width;
+    w->offeredHeight = height;
+    w->fills = (state & fillingStates) && width > 0 && height > 0;
+    int areaWidth, areaHeight;
+    Area(*w, &areaWidth, &areaHeight);
+    Refuse(*w);
+    libdecor_state* content = libdecor_state_new(Units(*w, areaWidth), Units(*w, areaHeight));
+    libdecor_frame_commit(frame, content, configuration);
+    libdecor_state_free(content);
+    // libdecor makes them once it has met the compositor.
+    w->xdg = libdecor_frame_get_xdg_surface(frame);
+    w->toplevel = libdecor_frame_get_xdg_toplevel(frame);
+    w->configured = true;
+    w->drawWhole = true;
+}
+void DecorClose(libdecor_frame*, void* data) {
+    ToplevelClose(data, nullptr);
+}
+// The title bar is drawn in subsurfaces that follow our commits.
+void DecorCommit(libdecor_frame*, void* data) {
+    wl_surface_commit(static_cast<Window*>(data)->picture.surface);
+}
+void DecorDismissPopup(libdecor_frame*, const char*, void*) {}
+libdecor_frame_interface decorFrameInterface{.configure = DecorConfigure,
+                                             .close = DecorClose,
+                                             .commit = DecorCommit,
+                                             .dismiss_popup = DecorDismissPopup,
+                                             .reserved0 = nullptr,
+                                             .reserved1 = nullptr,
+                                             .reserved2 = nullptr,
+                                             .reserved3 = nullptr,
+                                             .reserved4 = nullptr,
+                                             .reserved5 = nullptr,
+                                             .reserved6 = nullptr,
+                                             .reserved7 = nullptr,
+                                             .reserved8 = nullptr,
+                                             .reserved9 = nullptr};
+
+[[noreturn]] void Lost();
+void DecorError(libdecor*, libdecor_error, const char* message) {
+    std::fprintf(stderr, "Trilith: the title bar failed: %s\n", message);
+    Lost();
+}
+libdecor_interface decorInterface{.error = DecorError,
+                                  .reserved0 = nullptr,
+                                  .reserved1 = nullptr,
+                                  .reserved2 = nullptr,
+                                  .reserved3 = nullptr,
+                                  .reserved4 = nullptr,
+                                  .reserved5 = nullptr,
+                                  .reserved6 = nullptr,
+                                  .reserved7 = nullptr,
+                                  .reserved8 = nullptr,
+                                  .reserved9 = nullptr};
+
+void MapDecorated(Window& w) {
+    w.decor = libdecor_decorate(decorContext, w.picture.surface, &decorFrameInterface, &w);
+    libdecor_frame_set_title(w.decor, w.title.c_str());
+    libdecor_frame_set_app_id(w.decor, AppId);
+    Refuse(w);
+    if (const Window* o = Find(w.owner); o && o->decor) {
+        libdecor_frame_set_parent(w.decor, o->decor);
+    }
+    w.configured = false;
+    w.geometryWidth = w.geometryHeight = 0;
+    libdecor_frame_map(w.decor);
+}
+
 void Present(int id, const PixelRect* rects, int count);
 
 void PopupConfigure(void*, xdg_popup*, int32_t, int32_t, int32_t, int32_t) {}
@@ -309,8 +438,15 @@ void MapPopup(Window& w) {
         return;
     }
     xdg_positioner* place = xdg_wm_base_create_positioner(shell);
-    xdg_positioner_set_size(place, w.width, w.height);
-    xdg_positioner_set_anchor_rect(place, w.x - o->x, w.y - o->y, 1, 1);
+    xdg_positioner_set_size(place, Units(w, w.width), Units(w, w.height));
+    // Pop-ups are placed in the window geometry, which libdecor's title
+    // bar is a part of.
+    const int scale = ScaleOf(&w), factor = FactorOf(&w);
+    int ax = (w.x - o->x) * factor / scale, ay = (w.y - o->y) * factor / scale;
+    if (o->decor) {
+        libdecor_frame_translate_coordinate(o->decor, ax, ay, &ax, &ay);
+    }
+    xdg_positioner_set_anchor_rect(place, ax, ay, 1, 1);
     xdg_positioner_set_anchor(place, XDG_POSITIONER_ANCHOR_TOP_LEFT);
     xdg_positioner_set_gravity(place, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
     w.xdg = xdg_wm_base_get_xdg_surface(shell, w.picture.surface);
@@ -333,6 +469,15 @@ void Unmap(Window& w) {
     if (w.decoration) {
         zxdg_toplevel_decoration_v1_destroy(w.decoration);
         w.decoration = nullptr;
+    }
+    if (w.decor) {
+        // libdecor's frame owns the toplevel and its xdg surface.
+        libdecor_frame_unref(w.decor);
+        w.decor = nullptr;
+        w.toplevel = nullptr;
+        w.xdg = nullptr;
+        wl_surface_attach(w.picture.surface, nullptr, 0, 0);
+        wl_surface_commit(w.picture.surface);
     }
     if (w.toplevel) {
         xdg_toplevel_destroy(w.toplevel);
@@ -391,6 +536,10 @@ void Disconnect() {
         wl_output_destroy(o->output);
     }
     outputs.clear();
+    if (decorContext) {
+        libdecor_unref(decorContext);
+        decorContext = nullptr;
+    }
     if (decorations) {
         zxdg_decoration_manager_v1_destroy(decorations);
         decorations = nullptr;
@@ -424,7 +573,6 @@ int Fail(const std::string& why) {
 
 int Start() {
     failure.clear();
-    withoutTitleBars = false;
     PmWaylandLink.display = wl_display_connect(nullptr);
     if (!PmWaylandLink.display) {
         const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -442,9 +590,8 @@ int Start() {
         return Fail("the compositor offers no windows in shared memory (wl_compositor 3, wl_shm, "
                     "xdg_wm_base)");
     }
-    if (!decorations) {
-        withoutTitleBars = true;
-        return Fail("the compositor draws no title bars (xdg-decoration)");
+    if (!decorations && !(decorContext = libdecor_new(PmWaylandLink.display, &decorInterface))) {
+        return Fail("the compositor draws no title bars (xdg-decoration), nor can libdecor");
     }
     if (!PmWaylandInputStart(&failure)) {
         return Fail(failure);
@@ -514,7 +661,7 @@ void DestroyWindow(int id) {
 void Reveal(Window& w) {
     if (w.frame == PmFrameNone) {
         MapPopup(w);
-    } else if (!w.toplevel) {
+    } else if (!w.toplevel && !w.decor) {
         MapToplevel(w);
     }
     Flush();
@@ -558,7 +705,7 @@ void MoveWindow(int id, int x, int y, int width, int height) {
     if (w->popup && changed) {
         Unmap(*w);
     }
-    if (w->wanted && width > 0 && height > 0 && !w->xdg) {
+    if (w->wanted && width > 0 && height > 0 && !w->xdg && !w->decor) {
         Reveal(*w);
     }
     Flush();
@@ -576,7 +723,9 @@ void SetOwner(int id, int owner) {
         return;
     }
     w->owner = owner;
-    if (w->toplevel && o->toplevel) {
+    if (w->decor && o->decor) {
+        libdecor_frame_set_parent(w->decor, o->decor);
+    } else if (!w->decor && w->toplevel && o->toplevel) {
         xdg_toplevel_set_parent(w->toplevel, o->toplevel);
     }
 }
@@ -584,7 +733,10 @@ void SetOwner(int id, int owner) {
 void SetTitle(int id, const char* title) {
     if (Window* w = Find(id)) {
         w->title = title ? title : "";
-        if (w->toplevel) {
+        if (w->decor) {
+            libdecor_frame_set_title(w->decor, w->title.c_str());
+            Flush();
+        } else if (w->toplevel) {
             xdg_toplevel_set_title(w->toplevel, w->title.c_str());
             Flush();
         }
@@ -628,17 +780,19 @@ void Present(int id, const PixelRect* rects, int count) {
     }
     int width, height;
     Area(*w, &width, &height);
-    if (w->xdg && (width != w->geometryWidth || height != w->geometryHeight)) {
+    const int units = Units(*w, width), unitsHigh = Units(*w, height);
+    if (!w->decor && w->xdg && (units != w->geometryWidth || unitsHigh != w->geometryHeight)) {
         // The window is its area: without this the compositor would count
         // an open pull-down, which reaches past the frame, as a part of it.
-        xdg_surface_set_window_geometry(w->xdg, 0, 0, width, height);
-        w->geometryWidth = width;
-        w->geometryHeight = height;
+        xdg_surface_set_window_geometry(w->xdg, 0, 0, units, unitsHigh);
+        w->geometryWidth = units;
+        w->geometryHeight = unitsHigh;
+        SizeLimits(*w); // the factor may have changed with the output
     }
     std::string why;
     if (!PmWaylandShow(PmWaylandTarget{PmWaylandLink.display, nullptr, PmWaylandLink.shm},
                        w->picture, w->pixels.data(), w->width, w->height, rects, count, width,
-                       height, ScaleOf(w), &why)) {
+                       height, ScaleOf(w), FactorOf(w), &why)) {
         PresentFailed(*w, why);
         return;
     }
@@ -754,17 +908,17 @@ int WaitEvent(uint32_t deadline, PmHostEvent* event) {
 int Width() {
     int width = 0;
     for (const auto& o : outputs) {
-        width = std::max(width, o->width / o->scale);
+        width = std::max(width, o->width / PmWholeScaleThatFits(o->scale, o->width, o->height));
     }
-    return std::max(width, MinimumWidth);
+    return std::max(width, PmSmallestScreenWidth);
 }
 
 int Height() {
     int height = 0;
     for (const auto& o : outputs) {
-        height = std::max(height, o->height / o->scale);
+        height = std::max(height, o->height / PmWholeScaleThatFits(o->scale, o->width, o->height));
     }
-    return std::max(height, MinimumHeight);
+    return std::max(height, PmSmallestScreenHeight);
 }
 
 } // namespace
@@ -778,16 +932,16 @@ int PmWaylandScaleOf(wl_surface* surface) {
     return ScaleOf(surface ? FindSurface(surface) : nullptr);
 }
 
+int PmWaylandFactorOf(wl_surface* surface) {
+    return FactorOf(surface ? FindSurface(surface) : nullptr);
+}
+
 void PmWaylandQueue(const PmHostEvent& event) {
     events.push_back(event);
 }
 
 uint32_t PmWaylandNow() {
     return SDL_GetTicks();
-}
-
-bool PmWaylandWithoutTitleBars() {
-    return withoutTitleBars;
 }
 
 const PmHostTable PmWaylandHost{

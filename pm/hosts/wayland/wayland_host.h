@@ -27,8 +27,11 @@ struct PmWaylandGlobals {
 extern PmWaylandGlobals PmWaylandLink;
 // The host window id of one of our surfaces, 0 for any other.
 int PmWaylandWindowOf(wl_surface* surface);
-// The whole scale at which a surface of ours is drawn.
+// The whole scale of a surface of ours, and the whole factor, at most the
+// scale, at which it is drawn: one of its pixels is factor x factor of the
+// output's, and a surface unit scale / factor of its pixels.
 int PmWaylandScaleOf(wl_surface* surface);
+int PmWaylandFactorOf(wl_surface* surface);
 // Hands an event to the layer's next wait or poll.
 void PmWaylandQueue(const PmHostEvent& event);
 uint32_t PmWaylandNow(); // the host's clock, milliseconds

@@ -57,7 +57,7 @@ bool focusLost = false;
 uint32_t lastSerial = 0; // of the last input, which setting the clipboard needs
 
 wl_surface* pointerFocus = nullptr;
-int pointerX = 0, pointerY = 0;
+wl_fixed_t pointerX = 0, pointerY = 0; // surface units
 wl_surface* cursorSurface = nullptr;
 wl_cursor_theme* cursorTheme = nullptr;
 int cursorScale = 0;
@@ -282,17 +282,22 @@ void Mouse(PmHostEventType type) {
     PmHostEvent e{};
     e.type = type;
     e.window = window;
-    e.x = pointerX;
-    e.y = pointerY;
+    // Surface units to the window's pixels.
+    const int scale = PmWaylandScaleOf(pointerFocus), factor = PmWaylandFactorOf(pointerFocus);
+    e.x = (int)(wl_fixed_to_double(pointerX) * scale / factor);
+    e.y = (int)(wl_fixed_to_double(pointerY) * scale / factor);
     PmWaylandQueue(e);
 }
 
 void PointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                   wl_fixed_t y) {
     pointerFocus = surface;
-    pointerX = wl_fixed_to_int(x);
-    pointerY = wl_fixed_to_int(y);
-    ShowCursor(serial, surface);
+    pointerX = x;
+    pointerY = y;
+    // libdecor's title bar shows a cursor of its own.
+    if (PmWaylandWindowOf(surface)) {
+        ShowCursor(serial, surface);
+    }
     Mouse(PmEventMouseMove);
 }
 
@@ -301,8 +306,8 @@ void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {
 }
 
 void Motion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-    pointerX = wl_fixed_to_int(x);
-    pointerY = wl_fixed_to_int(y);
+    pointerX = x;
+    pointerY = y;
     Mouse(PmEventMouseMove);
 }
 
