@@ -366,6 +366,20 @@ async def a_phone_plays_with_its_buttons_and_gestures_and_types_its_name(ctx):
 
 
 @test
+async def a_swipe_moves_a_column_for_each_whole_cell_of_travel(ctx):
+    page = await open_screen(ctx, 390, 844, 3, touch=True)
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    middle = at(w, 80, 300)
+    # cells of travel, columns moved: a part of a cell moves nothing (nor
+    # cycles, as a tap would)
+    for cells, columns in [(0.6, 0), (1.6, 1), (-1.7, -1)]:
+        x, jewels = await wait_piece(page, lambda x, j: True, "the piece")
+        await swipe(page, middle, (middle[0] + cells * 20 * w["scale"], middle[1]))
+        await asyncio.sleep(0.3)
+        assert await piece_now(page) == (x + columns, jewels), (cells, x, jewels)
+
+
+@test
 async def after_one_visit_the_page_loads_and_plays_without_the_network(ctx):
     server = browser.Server(os.path.dirname(ctx.shots))
     page = await ctx.browser.new_page(ctx.context)
