@@ -628,6 +628,14 @@ async def opened_as_a_file_the_page_says_how_to_serve_it(ctx):
     assert "python3 -m http.server" in text, text
     await asyncio.sleep(0.3)
     page.errors.clear()  # the browser's word on fetching from a file
+    # Every button says so too, and nothing throws.
+    for button in ("download", "upload"):
+        await page.evaluate("document.getElementById('status').textContent = ''")
+        await page.evaluate("document.getElementById('%s').click()" % button)
+        text = await page.evaluate("document.getElementById('status').textContent")
+        assert "must be served" in text, (button, text)
+    await asyncio.sleep(0.1)
+    assert not page.errors, page.errors
 
 
 @test

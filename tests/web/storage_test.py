@@ -94,7 +94,7 @@ async def two_tabs_keep_both_names_and_the_last_sound_setting(ctx):
 UPLOAD = r"""
 // Hands bytes to the upload field as if the player had chosen a file.
 (name, bytes) => {
-    const input = document.querySelector('#upload input');
+    const input = document.getElementById('upload-file');
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(bytes)], name));
     input.files = transfer.files;
