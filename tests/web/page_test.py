@@ -598,6 +598,71 @@ async def keys_the_game_does_not_use_stay_the_browsers(ctx):
     await wait_piece(page, lambda nx, j: nx == x - 1, "left after the press")
 
 
+FOCUS = """(() => {
+    const title = getComputedStyle(document.querySelector('.window.decorated .title'));
+    const focused = document.activeElement, ring = getComputedStyle(focused);
+    return {focused: focused.id || focused.tagName, title: title.backgroundColor,
+            ring: ring.outlineStyle == 'none' ? 0 : parseFloat(ring.outlineWidth)};
+})()"""
+ACTIVE, INACTIVE = "rgb(0, 0, 128)", "rgb(128, 128, 128)"
+
+
+@test
+async def tab_shows_where_the_keys_went_and_a_click_or_tab_brings_them_back(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    folder = os.path.abspath(os.path.join(ctx.shots, "download-by-keys"))
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, "Trilith.INI")
+    if os.path.exists(target):
+        os.remove(target)
+    await ctx.browser.call("Browser.setDownloadBehavior", behavior="allow",
+                           downloadPath=folder, browserContextId=ctx.context)
+    await page.evaluate("document.getElementById('upload-file').click = () => { "
+                        "window.chooser = true; }")
+    state = await page.evaluate(FOCUS)
+    assert state["title"] == ACTIVE, state
+    x, _ = await wait_piece(page, lambda x, j: True, "the piece")
+
+    async def keys_act():
+        nonlocal x
+        x, _ = await wait_piece(page, lambda x, j: True, "the piece")
+        await page.key("Right" if x == 0 else "Left")
+        x, _ = await wait_piece(page, lambda nx, j: nx != x, "a move")
+
+    # On a button the frame shows inactive, the button has a ring, and the
+    # arrows and Space are the button's.
+    for button, done in [("download", "os.path.exists(target)"), ("upload", "chooser")]:
+        await page.key("Tab")
+        state = await page.evaluate(FOCUS)
+        assert state["focused"] == button and state["title"] == INACTIVE and \
+            state["ring"] >= 2, state
+        await page.screenshot(os.path.join(ctx.shots, "keys-on-%s.png" % button))
+        await page.key("Left")
+        await page.key("Space")
+        deadline = time.monotonic() + 10
+        while not (os.path.exists(target) if button == "download" else
+                   await page.evaluate("window.chooser === true")):
+            assert time.monotonic() < deadline, "Space did not press " + button
+            await asyncio.sleep(0.05)
+        assert (await piece_now(page))[0] == x, "a key reached the game from " + button
+    # Tab round to the game gives it the keys back.
+    for _ in range(3):
+        await page.key("Tab")
+        state = await page.evaluate(FOCUS)
+        if state["title"] == ACTIVE:
+            break
+    assert state["focused"] in ("desktop", "BODY") and state["title"] == ACTIVE, state
+    await keys_act()
+    # So does a click on the game.
+    await page.key("Tab", modifiers=8)
+    await page.key("Tab", modifiers=8)
+    assert (await page.evaluate(FOCUS))["title"] == INACTIVE
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    await page.click(*at(w, 80, 300))
+    assert (await page.evaluate(FOCUS))["title"] == ACTIVE
+    await keys_act()
+
+
 @test
 async def alt_held_as_the_page_loses_the_keyboard_leaves_the_name_field_working(ctx):
     page = await open_screen(ctx, 1024, 768)

@@ -121,7 +121,7 @@ const TrilithHost = (() => {
             return;
         }
         // The page's own buttons have the keyboard.
-        if (e.target !== typeIn && e.target.closest && e.target.closest('#bar')) {
+        if (onPageButton(e.target)) {
             return;
         }
         // A phone's keyboard composes; its text comes with the input event.
@@ -166,7 +166,7 @@ const TrilithHost = (() => {
 
     // The page or its tab lost the keyboard: keys held are let go, and as on
     // the desktop an open pull-down closes.
-    function onBlur() {
+    function letGo() {
         for (const code of keysDown) {
             queue({type: Type.keyUp, code});
         }
@@ -174,14 +174,36 @@ const TrilithHost = (() => {
         queue({type: Type.focusLost});
     }
 
+    function onBlur() {
+        letGo();
+        showFocus();
+    }
+
+    function onPageButton(element) {
+        return !!(element && element.closest && element.closest('#bar'));
+    }
+
+    // The frames show inactive while the keys are elsewhere: on one of the
+    // page's buttons (Tab took them there) or outside the page, as a window
+    // without the focus does on a desktop. Keys that go to the buttons leave
+    // the program as they do when the page loses them.
+    let away = false;
+    function showFocus() {
+        const toButton = onPageButton(document.activeElement);
+        if (toButton && !away) {
+            letGo();
+        }
+        away = toButton || !document.hasFocus();
+        desktop.classList.toggle('away', away);
+    }
+
     // A press on the empty desktop, outside every window, is a press on
     // nothing of the program's: an open pull-down closes, as it does when
     // the desktop of a window system is clicked. Any press on the desktop
     // gives the keyboard back to the program from the page's buttons.
     function onDesktopPress(e) {
-        const focused = document.activeElement;
-        if (focused && focused !== document.body && focused !== typeIn && e.target !== typeIn) {
-            focused.blur();
+        if (e.target !== typeIn && document.activeElement !== typeIn) {
+            desktop.focus({preventScroll: true});
         }
         if (!e.target.closest('.window')) {
             queue({type: Type.focusLost});
@@ -404,7 +426,7 @@ const TrilithHost = (() => {
         typeIn.hidden = !show;
         if (!show) {
             if (document.activeElement === typeIn) {
-                typeIn.blur();
+                desktop.focus({preventScroll: true});
             }
             return;
         }
@@ -496,6 +518,14 @@ const TrilithHost = (() => {
             window.addEventListener('keydown', onKey);
             window.addEventListener('keyup', onKey);
             window.addEventListener('blur', onBlur);
+            window.addEventListener('focus', showFocus);
+            document.addEventListener('focusin', showFocus);
+            document.addEventListener('focusout', showFocus);
+            // The desktop area takes the keys, from a press or as a Tab stop
+            // before the page's buttons; it has them from the start.
+            desktop.tabIndex = 0;
+            desktop.focus({preventScroll: true});
+            showFocus();
             for (const type of ['touchend', 'click']) {
                 window.addEventListener(type, activated, true);
             }
@@ -513,6 +543,9 @@ const TrilithHost = (() => {
             window.removeEventListener('keydown', onKey);
             window.removeEventListener('keyup', onKey);
             window.removeEventListener('blur', onBlur);
+            window.removeEventListener('focus', showFocus);
+            document.removeEventListener('focusin', showFocus);
+            document.removeEventListener('focusout', showFocus);
             desktop.removeEventListener('pointerdown', onDesktopPress);
             for (const w of windows.values()) {
                 w.element.remove();
