@@ -40,7 +40,8 @@ async def frame_box(page):
 
 
 def assert_inside(box, viewport, what):
-    assert box["left"] >= 0 and box["top"] >= 0 and box["right"] <= viewport["width"] + 0.01 \
+    assert box["left"] >= -0.01 and box["top"] >= -0.01 and \
+        box["right"] <= viewport["width"] + 0.01 \
         and box["bottom"] <= viewport["height"] + 0.01, (what, box, viewport)
 
 
@@ -124,15 +125,17 @@ async def button(page, label):
 
 def expected_factor(boxes, width, height, ratio):
     """The largest whole number of device pixels a pixel with which the
-    frame fits the desktop."""
+    frame fits the desktop; where not even one fits, the fraction that
+    just fits."""
     desktop = boxes["desktop"]
-    across = int(desktop["width"] * ratio + 0.01) // width
-    down = int(desktop["height"] * ratio + 0.01) // (height + TITLE)
-    return max(1, min(across, down))
+    fits = min(int(desktop["width"] * ratio + 0.01) / width,
+               int(desktop["height"] * ratio + 0.01) / (height + TITLE))
+    return int(fits) if fits >= 1 else fits
 
 
 SCREENS = [  # width, height, device pixel ratio, touch
     (1280, 800, 1, False), (800, 600, 1, False), (640, 480, 1, False),
+    (800, 450, 1, False), (640, 400, 1, False), (480, 360, 1, False),
     (390, 844, 3, True), (844, 390, 3, True)]
 
 
@@ -177,11 +180,7 @@ async def a_page_made_smaller_after_load_keeps_the_frame_inside(ctx):
         await page.wait_for("innerWidth == %d" % width)
         await asyncio.sleep(0.1)
         boxes = await frame_box(page)
-        # What cannot all show keeps its title strip and menu bar on the screen.
-        if boxes["frame"]["height"] <= boxes["desktop"]["height"]:
-            assert_inside(boxes["frame"], boxes["viewport"], (width, height))
-        else:
-            assert boxes["frame"]["top"] == 0, boxes
+        assert_inside(boxes["frame"], boxes["viewport"], (width, height))
         # The layer knows where the frame went: its menu opens under the bar.
         w = (await page.evaluate("trilithTest.windows()"))[0]
         await page.click(*at(w, 20, 11))
@@ -377,6 +376,103 @@ async def a_swipe_moves_a_column_for_each_whole_cell_of_travel(ctx):
         await swipe(page, middle, (middle[0] + cells * 20 * w["scale"], middle[1]))
         await asyncio.sleep(0.3)
         assert await piece_now(page) == (x + columns, jewels), (cells, x, jewels)
+
+
+# The name dialog and two of its controls, in dialog units: x and y of the
+# lower-left corner from the dialog's, width, height.
+NAME_DIALOG, NAME_FIELD, YEAH = (224, 88), (48, 34, 128, 8), (87, 6, 51, 14)
+
+
+def control_box(d, units, control):
+    """Where a control of dialog d shows, in CSS pixels."""
+    across, down = d["width"] / units[0] * d["scale"], d["height"] / units[1] * d["scale"]
+    x, y, width, height = control
+    bottom = d["top"] + d["height"] * d["scale"]
+    return {"left": d["left"] + x * across, "right": d["left"] + (x + width) * across,
+            "top": bottom - (y + height) * down, "bottom": bottom - y * down}
+
+
+def overlap(a, b):
+    return a["left"] < b["right"] and b["left"] < a["right"] and a["top"] < b["bottom"] and \
+        b["top"] < a["bottom"]
+
+
+def assert_as_large_as_fits(d, boxes, what):
+    """Dialog d shows whole, at one CSS pixel a pixel or more where it fits
+    so, else at the scale at which it just fits."""
+    desktop = boxes["desktop"]
+    fits = min(desktop["width"] / d["width"], desktop["height"] / (d["height"] + TITLE))
+    assert d["scale"] >= min(1, fits) - 0.001, (what, d, fits)
+    assert_inside({"left": d["left"], "top": d["top"] - TITLE * d["scale"],
+                   "right": d["left"] + d["width"] * d["scale"],
+                   "bottom": d["top"] + d["height"] * d["scale"]}, boxes["viewport"], what)
+
+
+async def drop_to_the_end(page):
+    drop = await button(page, "Drop")
+    for _ in range(200):
+        if await page.evaluate("trilithTest.windows().some((w) => w.decorated && "
+                               "w.title != 'Trilith')"):
+            return
+        await tap(page, *drop)
+        await asyncio.sleep(0.05)
+    raise AssertionError("the game did not end in 200 drops")
+
+
+@test
+async def on_a_phone_the_dialogs_show_as_large_as_fit_and_a_tap_on_yeah_confirms(ctx):
+    for width, height in [(390, 844), (844, 390)]:
+        name = "%dx%d" % (width, height)
+        page = await open_screen(ctx, width, height, 3, touch=True)
+        await drop_to_the_end(page)
+        d = await page.wait_for("trilithTest.windows().find((w) => w.title == "
+                                "'Congratulations')", what="the name dialog " + name)
+        boxes = await frame_box(page)
+        assert_as_large_as_fits(d, boxes, "the name dialog " + name)
+        # The phone's text input lies over the field and leaves Yeah! free.
+        typein = await page.wait_for("(i => !i.hidden && i.getBoundingClientRect().toJSON())"
+                                     "(document.getElementById('type-in'))",
+                                     what="the text input " + name)
+        field, yeah = control_box(d, NAME_DIALOG, NAME_FIELD), control_box(d, NAME_DIALOG, YEAH)
+        assert not overlap(typein, yeah), (name, typein, yeah)
+        middle = ((typein["left"] + typein["right"]) / 2, (typein["top"] + typein["bottom"]) / 2)
+        assert field["left"] < middle[0] < field["right"] and \
+            field["top"] - 4 < middle[1] < field["bottom"] + 4, (name, typein, field)
+        await page.screenshot(os.path.join(ctx.shots, "phone-name-%s.png" % name))
+        await tap(page, *middle)
+        assert await page.evaluate("document.activeElement.id") == "type-in"
+        await page.call("Input.insertText", text="Thumb")
+        await tap(page, (yeah["left"] + yeah["right"]) / 2, (yeah["top"] + yeah["bottom"]) / 2)
+        high = await page.wait_for("trilithTest.windows().find((w) => w.decorated && "
+                                   "w.title.startsWith('High'))",
+                                   what="the High Scores dialog " + name)
+        assert_as_large_as_fits(high, boxes, "the High Scores dialog " + name)
+        await asyncio.sleep(0.2)  # the dialog's first picture
+        await page.screenshot(os.path.join(ctx.shots, "phone-high-scores-%s.png" % name))
+        assert await stored_name(page) == "Thumb"
+        assert not await ctx.close_page(page)
+
+
+@test
+async def a_short_window_shows_the_whole_frame_and_its_dialogs(ctx):
+    for width, height in [(800, 450), (640, 400), (480, 360)]:
+        name = "%dx%d" % (width, height)
+        page = await open_screen(ctx, width, height)
+        await play_to_the_end(ctx, page)
+        boxes = await frame_box(page)
+        assert_inside(boxes["frame"], boxes["viewport"], name)
+        for title in ("Congratulations", "High Scores"):
+            d = await page.wait_for("trilithTest.windows().find((w) => w.title == %r)" % title,
+                                    what=title + " " + name)
+            assert_inside({"left": d["left"], "top": d["top"] - TITLE * d["scale"],
+                           "right": d["left"] + d["width"] * d["scale"],
+                           "bottom": d["top"] + d["height"] * d["scale"]},
+                          boxes["viewport"], title + " " + name)
+            await asyncio.sleep(0.2)  # the dialog's first picture
+            await page.screenshot(os.path.join(ctx.shots, "short-%s-%s.png" % (
+                name, title.split()[0].lower())))
+            await page.key("Enter")
+        assert not await ctx.close_page(page)
 
 
 @test

@@ -343,8 +343,22 @@ const TrilithHost = (() => {
         return main;
     }
 
-    // The whole factor of device pixels a pixel: the largest with which the
-    // main window fits the desktop; before there is one, the factor nearest
+    // Device pixels a pixel with which a window, title strip included, just
+    // fits the desktop.
+    function fitting(width, height, deviceWidth, deviceHeight) {
+        return Math.min(deviceWidth / Math.max(width, 1), deviceHeight / Math.max(height, 1));
+    }
+
+    // A scale for a window that just fits at fits: a whole number of device
+    // pixels, so that every pixel is an equal block of them; where not even
+    // one fits (a short window at one device pixel a CSS pixel), the
+    // fraction that fits, so that all of the window shows.
+    function wholeOrFitting(fits) {
+        return fits >= 1 ? Math.floor(fits) : Math.max(fits, 1 / 16);
+    }
+
+    // The factor of device pixels a pixel: the largest with which the main
+    // window fits the desktop; before there is one, the whole factor nearest
     // to one CSS pixel.
     function chooseFactor(deviceWidth, deviceHeight) {
         const ratio = window.devicePixelRatio || 1;
@@ -352,9 +366,21 @@ const TrilithHost = (() => {
         if (!main || main.width <= 0 || main.height <= 0) {
             return Math.max(1, Math.round(ratio));
         }
-        const across = Math.floor(deviceWidth / main.width);
-        const down = Math.floor(deviceHeight / (main.height + titleHeight));
-        return Math.max(1, Math.min(across, down));
+        return wholeOrFitting(fitting(main.width, main.height + titleHeight, deviceWidth,
+                                      deviceHeight));
+    }
+
+    // The scale of a window other than the main one: the desktop's factor,
+    // or less where it would not show whole. On a touch screen a dialog is
+    // as large as fits, whatever the main window's scale: there its small
+    // text is read on a small screen. It takes whole device pixels where
+    // they give one CSS pixel or more, else exactly the scale that fits.
+    function ownScale(w, fullHeight, deviceWidth, deviceHeight, ratio) {
+        const fits = fitting(w.width, fullHeight, deviceWidth, deviceHeight);
+        if (w.decorated && w.owner && document.body.classList.contains('touch')) {
+            return Math.floor(fits) >= ratio ? Math.floor(fits) : Math.max(fits, 1 / 16);
+        }
+        return Math.min(factor, wholeOrFitting(fits));
     }
 
     // The place on the desktop of a window that asks for (x, bottom): its own
@@ -381,20 +407,17 @@ const TrilithHost = (() => {
         const deviceWidth = Math.floor(box.width * ratio + 0.01);
         const deviceHeight = Math.floor(box.height * ratio + 0.01);
         factor = chooseFactor(deviceWidth, deviceHeight);
-        areaWidth = Math.floor(deviceWidth / factor);
-        areaHeight = Math.floor(deviceHeight / factor);
+        // A fraction that just fits gives the main window's height, not a pixel less.
+        areaWidth = Math.floor(deviceWidth / factor + 1e-6);
+        areaHeight = Math.floor(deviceHeight / factor + 1e-6);
         screen.style.transform = `scale(${factor / ratio})`;
         screen.style.width = areaWidth + 'px';
         screen.style.height = areaHeight + 'px';
         const main = mainWindow();
         for (const w of windows.values()) {
             const fullHeight = w.height + (w.decorated ? titleHeight : 0);
-            // The largest whole factor, up to the desktop's, that shows it whole.
-            let own = factor;
-            while (own > 1 && (w.width * own > deviceWidth || fullHeight * own > deviceHeight)) {
-                --own;
-            }
-            const shrink = own / factor;
+            const own = w === main ? factor : ownScale(w, fullHeight, deviceWidth, deviceHeight, ratio);
+            const relative = own / factor;
             let left = w.wantX, top = areaHeight - w.wantBottom - fullHeight;
             if (w === main) {
                 const place = fit(w.wantX, w.wantBottom, w.width, fullHeight);
@@ -406,20 +429,25 @@ const TrilithHost = (() => {
                     placements.add(w.id);
                     wakeUp();
                 }
-            } else if (shrink < 1) {
-                // Shown smaller where it can be seen; the layer keeps its place.
-                left = Math.max(0, Math.min(left, areaWidth - w.width * shrink));
-                top = Math.max(0, Math.min(top, areaHeight - fullHeight * shrink));
+            } else if (relative !== 1) {
+                // Shown at its own scale where it can be seen; the layer keeps its place.
+                left = Math.max(0, Math.min(left, areaWidth - w.width * relative));
+                top = Math.max(0, Math.min(top, areaHeight - fullHeight * relative));
             }
             w.element.style.left = left + 'px';
             w.element.style.top = top + 'px';
-            w.element.style.transform = shrink < 1 ? `scale(${shrink})` : '';
+            w.element.style.transform = relative !== 1 ? `scale(${relative})` : '';
+            // Less than a device pixel a pixel drops whole rows and columns of
+            // pixels unless they are blended.
+            w.canvas.style.imageRendering = own < 1 ? 'auto' : '';
         }
         placeTypeIn();
     }
 
-    // The real text input lies under the program's text field, while one has
-    // the keyboard on a touch screen.
+    // The real text input lies over the program's text field, while one has
+    // the keyboard on a touch screen: a touch on the field raises the phone's
+    // keyboard, and every other control of the dialog stays free. The input
+    // itself shows nothing; the field draws what is typed.
     function placeTypeIn() {
         const w = windows.get(keyboard.window);
         const show = keyboard.kind === Keyboard.text && w && document.body.classList.contains('touch');
@@ -432,11 +460,10 @@ const TrilithHost = (() => {
         }
         const box = w.canvas.getBoundingClientRect(), area = desktop.getBoundingClientRect();
         const scale = box.width / Math.max(w.width, 1);
-        const width = Math.max((keyboard.right - keyboard.left) * scale, 160);
-        const left = box.left - area.left + keyboard.left * scale;
-        typeIn.style.left = Math.max(0, Math.min(left, area.width - width)) + 'px';
-        typeIn.style.top = (box.top - area.top + keyboard.bottom * scale + 4) + 'px';
-        typeIn.style.width = width + 'px';
+        typeIn.style.left = box.left - area.left + keyboard.left * scale + 'px';
+        typeIn.style.top = box.top - area.top + keyboard.top * scale + 'px';
+        typeIn.style.width = (keyboard.right - keyboard.left) * scale + 'px';
+        typeIn.style.height = (keyboard.bottom - keyboard.top) * scale + 'px';
     }
 
     function place(w, x, y, width, height) {
@@ -510,7 +537,6 @@ const TrilithHost = (() => {
             typeIn.setAttribute('autocapitalize', 'off');
             typeIn.setAttribute('autocorrect', 'off');
             typeIn.setAttribute('enterkeyhint', 'done');
-            typeIn.placeholder = 'Type here';
             typeIn.addEventListener('input', onTypeIn);
             typeIn.addEventListener('compositionend', onCompositionEnd);
             desktop.append(typeIn);
