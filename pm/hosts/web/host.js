@@ -416,7 +416,8 @@ const TrilithHost = (() => {
         const main = mainWindow();
         for (const w of windows.values()) {
             const fullHeight = w.height + (w.decorated ? titleHeight : 0);
-            const own = w === main ? factor : ownScale(w, fullHeight, deviceWidth, deviceHeight, ratio);
+            const own =
+                w === main ? factor : ownScale(w, fullHeight, deviceWidth, deviceHeight, ratio);
             const relative = own / factor;
             let left = w.wantX, top = areaHeight - w.wantBottom - fullHeight;
             if (w === main) {
