@@ -741,6 +741,14 @@ async def tab_shows_where_the_keys_went_and_a_click_or_tab_brings_them_back(ctx)
             assert time.monotonic() < deadline, "Space did not press " + button
             await asyncio.sleep(0.05)
         assert (await piece_now(page))[0] == x, "a key reached the game from " + button
+    # A pull-down open as the keys go closes, as when the page loses them.
+    await page.click(*at((await page.evaluate("trilithTest.windows()"))[0], 80, 300))
+    await page.key("F10")
+    await page.key("Down")
+    await page.wait_for("trilithTest.windows().length == 2", what="the Game pull-down")
+    await page.key("Tab")
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    await page.key("Tab")  # Upload, then the game
     # Tab round to the game gives it the keys back.
     for _ in range(3):
         await page.key("Tab")
