@@ -341,10 +341,13 @@ window.trilithTest = {
             const c = w.querySelector('canvas.content'), box = c.getBoundingClientRect();
             const title = w.querySelector('.title .text');
             // width and height in the program's pixels; left, top and scale
-            // (CSS pixels a pixel) as the page shows them
+            // (CSS pixels a pixel) as the page shows them. The size is the one
+            // laid out: the canvas itself takes its size only when the
+            // browser has shown its first picture, a while after.
+            const width = parseFloat(c.style.width), height = parseFloat(c.style.height);
             return {id: +w.dataset.window, decorated: w.classList.contains('decorated'),
-                    title: title ? title.textContent : null, width: c.width, height: c.height,
-                    left: box.left, top: box.top, scale: box.width / Math.max(c.width, 1),
+                    title: title ? title.textContent : null, width, height,
+                    left: box.left, top: box.top, scale: box.width / Math.max(width, 1),
                     z: +w.style.zIndex};
         }).sort((a, b) => a.z - b.z);
     },

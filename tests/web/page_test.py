@@ -40,7 +40,8 @@ async def frame_box(page):
 
 
 def assert_inside(box, viewport, what):
-    assert box["left"] >= 0 and box["top"] >= 0 and box["right"] <= viewport["width"] + 0.01 \
+    assert box["left"] >= -0.01 and box["top"] >= -0.01 and \
+        box["right"] <= viewport["width"] + 0.01 \
         and box["bottom"] <= viewport["height"] + 0.01, (what, box, viewport)
 
 
@@ -124,15 +125,17 @@ async def button(page, label):
 
 def expected_factor(boxes, width, height, ratio):
     """The largest whole number of device pixels a pixel with which the
-    frame fits the desktop."""
+    frame fits the desktop; where not even one fits, the fraction that
+    just fits."""
     desktop = boxes["desktop"]
-    across = int(desktop["width"] * ratio + 0.01) // width
-    down = int(desktop["height"] * ratio + 0.01) // (height + TITLE)
-    return max(1, min(across, down))
+    fits = min(int(desktop["width"] * ratio + 0.01) / width,
+               int(desktop["height"] * ratio + 0.01) / (height + TITLE))
+    return int(fits) if fits >= 1 else fits
 
 
 SCREENS = [  # width, height, device pixel ratio, touch
     (1280, 800, 1, False), (800, 600, 1, False), (640, 480, 1, False),
+    (800, 450, 1, False), (640, 400, 1, False), (480, 360, 1, False),
     (390, 844, 3, True), (844, 390, 3, True)]
 
 
@@ -177,11 +180,7 @@ async def a_page_made_smaller_after_load_keeps_the_frame_inside(ctx):
         await page.wait_for("innerWidth == %d" % width)
         await asyncio.sleep(0.1)
         boxes = await frame_box(page)
-        # What cannot all show keeps its title strip and menu bar on the screen.
-        if boxes["frame"]["height"] <= boxes["desktop"]["height"]:
-            assert_inside(boxes["frame"], boxes["viewport"], (width, height))
-        else:
-            assert boxes["frame"]["top"] == 0, boxes
+        assert_inside(boxes["frame"], boxes["viewport"], (width, height))
         # The layer knows where the frame went: its menu opens under the bar.
         w = (await page.evaluate("trilithTest.windows()"))[0]
         await page.click(*at(w, 20, 11))
@@ -363,6 +362,117 @@ async def a_phone_plays_with_its_buttons_and_gestures_and_types_its_name(ctx):
     assert high["left"] >= 0 and high["left"] + high["width"] * high["scale"] <= 390, high
     await page.screenshot(os.path.join(ctx.shots, "touch-high-scores.png"))
     assert await stored_name(page) == "Th\u00fcmb".encode("cp437").decode("latin-1")
+
+
+@test
+async def a_swipe_moves_a_column_for_each_whole_cell_of_travel(ctx):
+    page = await open_screen(ctx, 390, 844, 3, touch=True)
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    middle = at(w, 80, 300)
+    # cells of travel, columns moved: a part of a cell moves nothing (nor
+    # cycles, as a tap would)
+    for cells, columns in [(0.6, 0), (1.6, 1), (-1.7, -1)]:
+        x, jewels = await wait_piece(page, lambda x, j: True, "the piece")
+        await swipe(page, middle, (middle[0] + cells * 20 * w["scale"], middle[1]))
+        await asyncio.sleep(0.3)
+        assert await piece_now(page) == (x + columns, jewels), (cells, x, jewels)
+
+
+# The name dialog and two of its controls, in dialog units: x and y of the
+# lower-left corner from the dialog's, width, height.
+NAME_DIALOG, NAME_FIELD, YEAH = (224, 88), (48, 34, 128, 8), (87, 6, 51, 14)
+
+
+def control_box(d, units, control):
+    """Where a control of dialog d shows, in CSS pixels."""
+    across, down = d["width"] / units[0] * d["scale"], d["height"] / units[1] * d["scale"]
+    x, y, width, height = control
+    bottom = d["top"] + d["height"] * d["scale"]
+    return {"left": d["left"] + x * across, "right": d["left"] + (x + width) * across,
+            "top": bottom - (y + height) * down, "bottom": bottom - y * down}
+
+
+def overlap(a, b):
+    return a["left"] < b["right"] and b["left"] < a["right"] and a["top"] < b["bottom"] and \
+        b["top"] < a["bottom"]
+
+
+def assert_as_large_as_fits(d, boxes, what):
+    """Dialog d shows whole, at one CSS pixel a pixel or more where it fits
+    so, else at the scale at which it just fits."""
+    desktop = boxes["desktop"]
+    fits = min(desktop["width"] / d["width"], desktop["height"] / (d["height"] + TITLE))
+    assert d["scale"] >= min(1, fits) - 0.001, (what, d, fits)
+    assert_inside({"left": d["left"], "top": d["top"] - TITLE * d["scale"],
+                   "right": d["left"] + d["width"] * d["scale"],
+                   "bottom": d["top"] + d["height"] * d["scale"]}, boxes["viewport"], what)
+
+
+async def drop_to_the_end(page):
+    drop = await button(page, "Drop")
+    for _ in range(200):
+        if await page.evaluate("trilithTest.windows().some((w) => w.decorated && "
+                               "w.title != 'Trilith')"):
+            return
+        await tap(page, *drop)
+        await asyncio.sleep(0.05)
+    raise AssertionError("the game did not end in 200 drops")
+
+
+@test
+async def on_a_phone_the_dialogs_show_as_large_as_fit_and_a_tap_on_yeah_confirms(ctx):
+    for width, height in [(390, 844), (844, 390)]:
+        name = "%dx%d" % (width, height)
+        page = await open_screen(ctx, width, height, 3, touch=True)
+        await drop_to_the_end(page)
+        d = await page.wait_for("trilithTest.windows().find((w) => w.title == "
+                                "'Congratulations')", what="the name dialog " + name)
+        boxes = await frame_box(page)
+        assert_as_large_as_fits(d, boxes, "the name dialog " + name)
+        # The phone's text input lies over the field and leaves Yeah! free.
+        typein = await page.wait_for("(i => !i.hidden && i.getBoundingClientRect().toJSON())"
+                                     "(document.getElementById('type-in'))",
+                                     what="the text input " + name)
+        field, yeah = control_box(d, NAME_DIALOG, NAME_FIELD), control_box(d, NAME_DIALOG, YEAH)
+        assert not overlap(typein, yeah), (name, typein, yeah)
+        middle = ((typein["left"] + typein["right"]) / 2, (typein["top"] + typein["bottom"]) / 2)
+        assert field["left"] < middle[0] < field["right"] and \
+            field["top"] - 4 < middle[1] < field["bottom"] + 4, (name, typein, field)
+        await page.screenshot(os.path.join(ctx.shots, "phone-name-%s.png" % name))
+        await tap(page, *middle)
+        assert await page.evaluate("document.activeElement.id") == "type-in"
+        await page.call("Input.insertText", text="Thumb")
+        await tap(page, (yeah["left"] + yeah["right"]) / 2, (yeah["top"] + yeah["bottom"]) / 2)
+        high = await page.wait_for("trilithTest.windows().find((w) => w.decorated && "
+                                   "w.title.startsWith('High'))",
+                                   what="the High Scores dialog " + name)
+        assert_as_large_as_fits(high, boxes, "the High Scores dialog " + name)
+        await asyncio.sleep(0.2)  # the dialog's first picture
+        await page.screenshot(os.path.join(ctx.shots, "phone-high-scores-%s.png" % name))
+        assert await stored_name(page) == "Thumb"
+        assert not await ctx.close_page(page)
+
+
+@test
+async def a_short_window_shows_the_whole_frame_and_its_dialogs(ctx):
+    for width, height in [(800, 450), (640, 400), (480, 360)]:
+        name = "%dx%d" % (width, height)
+        page = await open_screen(ctx, width, height)
+        await play_to_the_end(ctx, page)
+        boxes = await frame_box(page)
+        assert_inside(boxes["frame"], boxes["viewport"], name)
+        for title in ("Congratulations", "High Scores"):
+            d = await page.wait_for("trilithTest.windows().find((w) => w.title == %r)" % title,
+                                    what=title + " " + name)
+            assert_inside({"left": d["left"], "top": d["top"] - TITLE * d["scale"],
+                           "right": d["left"] + d["width"] * d["scale"],
+                           "bottom": d["top"] + d["height"] * d["scale"]},
+                          boxes["viewport"], title + " " + name)
+            await asyncio.sleep(0.2)  # the dialog's first picture
+            await page.screenshot(os.path.join(ctx.shots, "short-%s-%s.png" % (
+                name, title.split()[0].lower())))
+            await page.key("Enter")
+        assert not await ctx.close_page(page)
 
 
 @test
@@ -584,6 +694,79 @@ async def keys_the_game_does_not_use_stay_the_browsers(ctx):
     await wait_piece(page, lambda nx, j: nx == x - 1, "left after the press")
 
 
+FOCUS = """(() => {
+    const title = getComputedStyle(document.querySelector('.window.decorated .title'));
+    const focused = document.activeElement, ring = getComputedStyle(focused);
+    return {focused: focused.id || focused.tagName, title: title.backgroundColor,
+            ring: ring.outlineStyle == 'none' ? 0 : parseFloat(ring.outlineWidth)};
+})()"""
+ACTIVE, INACTIVE = "rgb(0, 0, 128)", "rgb(128, 128, 128)"
+
+
+@test
+async def tab_shows_where_the_keys_went_and_a_click_or_tab_brings_them_back(ctx):
+    page = await open_screen(ctx, 1024, 768)
+    folder = os.path.abspath(os.path.join(ctx.shots, "download-by-keys"))
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, "Trilith.INI")
+    if os.path.exists(target):
+        os.remove(target)
+    await ctx.browser.call("Browser.setDownloadBehavior", behavior="allow",
+                           downloadPath=folder, browserContextId=ctx.context)
+    await page.evaluate("document.getElementById('upload-file').click = () => { "
+                        "window.chooser = true; }")
+    state = await page.evaluate(FOCUS)
+    assert state["title"] == ACTIVE, state
+    x, _ = await wait_piece(page, lambda x, j: True, "the piece")
+
+    async def keys_act():
+        nonlocal x
+        x, _ = await wait_piece(page, lambda x, j: True, "the piece")
+        await page.key("Right" if x == 0 else "Left")
+        x, _ = await wait_piece(page, lambda nx, j: nx != x, "a move")
+
+    # On a button the frame shows inactive, the button has a ring, and the
+    # arrows and Space are the button's.
+    for button, done in [("download", "os.path.exists(target)"), ("upload", "chooser")]:
+        await page.key("Tab")
+        state = await page.evaluate(FOCUS)
+        assert state["focused"] == button and state["title"] == INACTIVE and \
+            state["ring"] >= 2, state
+        await page.screenshot(os.path.join(ctx.shots, "keys-on-%s.png" % button))
+        await page.key("Left")
+        await page.key("Space")
+        deadline = time.monotonic() + 10
+        while not (os.path.exists(target) if button == "download" else
+                   await page.evaluate("window.chooser === true")):
+            assert time.monotonic() < deadline, "Space did not press " + button
+            await asyncio.sleep(0.05)
+        assert (await piece_now(page))[0] == x, "a key reached the game from " + button
+    # A pull-down open as the keys go closes, as when the page loses them.
+    await page.click(*at((await page.evaluate("trilithTest.windows()"))[0], 80, 300))
+    await page.key("F10")
+    await page.key("Down")
+    await page.wait_for("trilithTest.windows().length == 2", what="the Game pull-down")
+    await page.key("Tab")
+    await page.wait_for("trilithTest.windows().length == 1", what="the pull-down to close")
+    await page.key("Tab")  # Upload, then the game
+    # Tab round to the game gives it the keys back.
+    for _ in range(3):
+        await page.key("Tab")
+        state = await page.evaluate(FOCUS)
+        if state["title"] == ACTIVE:
+            break
+    assert state["focused"] in ("desktop", "BODY") and state["title"] == ACTIVE, state
+    await keys_act()
+    # So does a click on the game.
+    await page.key("Tab", modifiers=8)
+    await page.key("Tab", modifiers=8)
+    assert (await page.evaluate(FOCUS))["title"] == INACTIVE
+    w = (await page.evaluate("trilithTest.windows()"))[0]
+    await page.click(*at(w, 80, 300))
+    assert (await page.evaluate(FOCUS))["title"] == ACTIVE
+    await keys_act()
+
+
 @test
 async def alt_held_as_the_page_loses_the_keyboard_leaves_the_name_field_working(ctx):
     page = await open_screen(ctx, 1024, 768)
@@ -614,6 +797,14 @@ async def opened_as_a_file_the_page_says_how_to_serve_it(ctx):
     assert "python3 -m http.server" in text, text
     await asyncio.sleep(0.3)
     page.errors.clear()  # the browser's word on fetching from a file
+    # Every button says so too, and nothing throws.
+    for button in ("download", "upload"):
+        await page.evaluate("document.getElementById('status').textContent = ''")
+        await page.evaluate("document.getElementById('%s').click()" % button)
+        text = await page.evaluate("document.getElementById('status').textContent")
+        assert "must be served" in text, (button, text)
+    await asyncio.sleep(0.1)
+    assert not page.errors, page.errors
 
 
 @test

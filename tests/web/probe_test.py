@@ -322,7 +322,7 @@ async def the_profile_downloads_and_uploads_whole(ctx):
     await wait_title(other, "Probe loaded 0")
     document = await other.call("DOM.getDocument")
     node = await other.call("DOM.querySelector", nodeId=document["root"]["nodeId"],
-                            selector="#upload input")
+                            selector="#upload-file")
     origin = await other.evaluate("performance.timeOrigin")
     await other.evaluate("window.confirm = () => true")  # the player agrees to the replacement
     await other.call("DOM.setFileInputFiles", files=[target], nodeId=node["nodeId"])

@@ -94,7 +94,7 @@ async def two_tabs_keep_both_names_and_the_last_sound_setting(ctx):
 UPLOAD = r"""
 // Hands bytes to the upload field as if the player had chosen a file.
 (name, bytes) => {
-    const input = document.querySelector('#upload input');
+    const input = document.getElementById('upload-file');
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(bytes)], name));
     input.files = transfer.files;
@@ -108,7 +108,8 @@ async def bad_uploads_are_refused_with_a_reason_and_change_nothing(ctx):
     page = await open_game(ctx)
     await finish_game(ctx, page, "Kept")
     before = await stored_bytes(page)
-    await page.evaluate("window.confirm = () => { window.asked = true; return true; }")
+    # Kept where the reload after a yes does not lose it.
+    await page.evaluate("window.confirm = () => { sessionStorage.asked = 'yes'; return true; }")
     bad = [("notes.txt", list(b"my high scores: 1000")),
            ("empty.ini", []),
            ("cut.ini", list(before[:len(before) // 2]))]
@@ -119,7 +120,7 @@ async def bad_uploads_are_refused_with_a_reason_and_change_nothing(ctx):
                                    what="a word on " + name)
         assert name in text and "not used" in text, text
     await page.screenshot(os.path.join(ctx.shots, "storage-upload-refused.png"))
-    assert not await page.evaluate("window.asked === true"), "a bad upload was offered"
+    assert not await page.evaluate("sessionStorage.asked"), "a bad upload was offered"
     assert await stored_bytes(page) == before
     assert profile_name_at_rank_0(await stored_bytes(page)) == "Kept"
 
@@ -128,8 +129,8 @@ async def bad_uploads_are_refused_with_a_reason_and_change_nothing(ctx):
     at = good.index(b"Kept")
     good[at:at + 4] = b"Good"
     await page.evaluate("(%s)('other.ini', %r)" % (UPLOAD, list(good)))
-    await page.wait_for("window.asked === true", what="the question")
     await page.wait_for("typeof trilithTest == 'undefined'", what="the reload", timeout=20)
+    assert await page.evaluate("sessionStorage.asked") == "yes", "replaced without a question"
     # The new page has no Module until its script runs.
     await page.wait_for("typeof Module != 'undefined' && Module.profileFolder &&"
                         " Module.profileFolder.read('Trilith.INI.old')", what="the old profile")

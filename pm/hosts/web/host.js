@@ -121,7 +121,7 @@ const TrilithHost = (() => {
             return;
         }
         // The page's own buttons have the keyboard.
-        if (e.target !== typeIn && e.target.closest && e.target.closest('#bar')) {
+        if (onPageButton(e.target)) {
             return;
         }
         // A phone's keyboard composes; its text comes with the input event.
@@ -166,7 +166,7 @@ const TrilithHost = (() => {
 
     // The page or its tab lost the keyboard: keys held are let go, and as on
     // the desktop an open pull-down closes.
-    function onBlur() {
+    function letGo() {
         for (const code of keysDown) {
             queue({type: Type.keyUp, code});
         }
@@ -174,14 +174,36 @@ const TrilithHost = (() => {
         queue({type: Type.focusLost});
     }
 
+    function onBlur() {
+        letGo();
+        showFocus();
+    }
+
+    function onPageButton(element) {
+        return !!(element && element.closest && element.closest('#bar'));
+    }
+
+    // The frames show inactive while the keys are elsewhere: on one of the
+    // page's buttons (Tab took them there) or outside the page, as a window
+    // without the focus does on a desktop. Keys that go to the buttons leave
+    // the program as they do when the page loses them.
+    let away = false;
+    function showFocus() {
+        const toButton = onPageButton(document.activeElement);
+        if (toButton && !away) {
+            letGo();
+        }
+        away = toButton || !document.hasFocus();
+        desktop.classList.toggle('away', away);
+    }
+
     // A press on the empty desktop, outside every window, is a press on
     // nothing of the program's: an open pull-down closes, as it does when
     // the desktop of a window system is clicked. Any press on the desktop
     // gives the keyboard back to the program from the page's buttons.
     function onDesktopPress(e) {
-        const focused = document.activeElement;
-        if (focused && focused !== document.body && focused !== typeIn && e.target !== typeIn) {
-            focused.blur();
+        if (e.target !== typeIn && document.activeElement !== typeIn) {
+            desktop.focus({preventScroll: true});
         }
         if (!e.target.closest('.window')) {
             queue({type: Type.focusLost});
@@ -321,8 +343,22 @@ const TrilithHost = (() => {
         return main;
     }
 
-    // The whole factor of device pixels a pixel: the largest with which the
-    // main window fits the desktop; before there is one, the factor nearest
+    // Device pixels a pixel with which a window, title strip included, just
+    // fits the desktop.
+    function fitting(width, height, deviceWidth, deviceHeight) {
+        return Math.min(deviceWidth / Math.max(width, 1), deviceHeight / Math.max(height, 1));
+    }
+
+    // A scale for a window that just fits at fits: a whole number of device
+    // pixels, so that every pixel is an equal block of them; where not even
+    // one fits (a short window at one device pixel a CSS pixel), the
+    // fraction that fits, so that all of the window shows.
+    function wholeOrFitting(fits) {
+        return fits >= 1 ? Math.floor(fits) : Math.max(fits, 1 / 16);
+    }
+
+    // The factor of device pixels a pixel: the largest with which the main
+    // window fits the desktop; before there is one, the whole factor nearest
     // to one CSS pixel.
     function chooseFactor(deviceWidth, deviceHeight) {
         const ratio = window.devicePixelRatio || 1;
@@ -330,9 +366,21 @@ const TrilithHost = (() => {
         if (!main || main.width <= 0 || main.height <= 0) {
             return Math.max(1, Math.round(ratio));
         }
-        const across = Math.floor(deviceWidth / main.width);
-        const down = Math.floor(deviceHeight / (main.height + titleHeight));
-        return Math.max(1, Math.min(across, down));
+        return wholeOrFitting(fitting(main.width, main.height + titleHeight, deviceWidth,
+                                      deviceHeight));
+    }
+
+    // The scale of a window other than the main one: the desktop's factor,
+    // or less where it would not show whole. On a touch screen a dialog is
+    // as large as fits, whatever the main window's scale: there its small
+    // text is read on a small screen. It takes whole device pixels where
+    // they give one CSS pixel or more, else exactly the scale that fits.
+    function ownScale(w, fullHeight, deviceWidth, deviceHeight, ratio) {
+        const fits = fitting(w.width, fullHeight, deviceWidth, deviceHeight);
+        if (w.decorated && w.owner && document.body.classList.contains('touch')) {
+            return Math.floor(fits) >= ratio ? Math.floor(fits) : Math.max(fits, 1 / 16);
+        }
+        return Math.min(factor, wholeOrFitting(fits));
     }
 
     // The place on the desktop of a window that asks for (x, bottom): its own
@@ -359,20 +407,18 @@ const TrilithHost = (() => {
         const deviceWidth = Math.floor(box.width * ratio + 0.01);
         const deviceHeight = Math.floor(box.height * ratio + 0.01);
         factor = chooseFactor(deviceWidth, deviceHeight);
-        areaWidth = Math.floor(deviceWidth / factor);
-        areaHeight = Math.floor(deviceHeight / factor);
+        // A fraction that just fits gives the main window's height, not a pixel less.
+        areaWidth = Math.floor(deviceWidth / factor + 1e-6);
+        areaHeight = Math.floor(deviceHeight / factor + 1e-6);
         screen.style.transform = `scale(${factor / ratio})`;
         screen.style.width = areaWidth + 'px';
         screen.style.height = areaHeight + 'px';
         const main = mainWindow();
         for (const w of windows.values()) {
             const fullHeight = w.height + (w.decorated ? titleHeight : 0);
-            // The largest whole factor, up to the desktop's, that shows it whole.
-            let own = factor;
-            while (own > 1 && (w.width * own > deviceWidth || fullHeight * own > deviceHeight)) {
-                --own;
-            }
-            const shrink = own / factor;
+            const own =
+                w === main ? factor : ownScale(w, fullHeight, deviceWidth, deviceHeight, ratio);
+            const relative = own / factor;
             let left = w.wantX, top = areaHeight - w.wantBottom - fullHeight;
             if (w === main) {
                 const place = fit(w.wantX, w.wantBottom, w.width, fullHeight);
@@ -384,37 +430,41 @@ const TrilithHost = (() => {
                     placements.add(w.id);
                     wakeUp();
                 }
-            } else if (shrink < 1) {
-                // Shown smaller where it can be seen; the layer keeps its place.
-                left = Math.max(0, Math.min(left, areaWidth - w.width * shrink));
-                top = Math.max(0, Math.min(top, areaHeight - fullHeight * shrink));
+            } else if (relative !== 1) {
+                // Shown at its own scale where it can be seen; the layer keeps its place.
+                left = Math.max(0, Math.min(left, areaWidth - w.width * relative));
+                top = Math.max(0, Math.min(top, areaHeight - fullHeight * relative));
             }
             w.element.style.left = left + 'px';
             w.element.style.top = top + 'px';
-            w.element.style.transform = shrink < 1 ? `scale(${shrink})` : '';
+            w.element.style.transform = relative !== 1 ? `scale(${relative})` : '';
+            // Less than a device pixel a pixel drops whole rows and columns of
+            // pixels unless they are blended.
+            w.canvas.style.imageRendering = own < 1 ? 'auto' : '';
         }
         placeTypeIn();
     }
 
-    // The real text input lies under the program's text field, while one has
-    // the keyboard on a touch screen.
+    // The real text input lies over the program's text field, while one has
+    // the keyboard on a touch screen: a touch on the field raises the phone's
+    // keyboard, and every other control of the dialog stays free. The input
+    // itself shows nothing; the field draws what is typed.
     function placeTypeIn() {
         const w = windows.get(keyboard.window);
         const show = keyboard.kind === Keyboard.text && w && document.body.classList.contains('touch');
         typeIn.hidden = !show;
         if (!show) {
             if (document.activeElement === typeIn) {
-                typeIn.blur();
+                desktop.focus({preventScroll: true});
             }
             return;
         }
         const box = w.canvas.getBoundingClientRect(), area = desktop.getBoundingClientRect();
         const scale = box.width / Math.max(w.width, 1);
-        const width = Math.max((keyboard.right - keyboard.left) * scale, 160);
-        const left = box.left - area.left + keyboard.left * scale;
-        typeIn.style.left = Math.max(0, Math.min(left, area.width - width)) + 'px';
-        typeIn.style.top = (box.top - area.top + keyboard.bottom * scale + 4) + 'px';
-        typeIn.style.width = width + 'px';
+        typeIn.style.left = box.left - area.left + keyboard.left * scale + 'px';
+        typeIn.style.top = box.top - area.top + keyboard.top * scale + 'px';
+        typeIn.style.width = (keyboard.right - keyboard.left) * scale + 'px';
+        typeIn.style.height = (keyboard.bottom - keyboard.top) * scale + 'px';
     }
 
     function place(w, x, y, width, height) {
@@ -488,7 +538,6 @@ const TrilithHost = (() => {
             typeIn.setAttribute('autocapitalize', 'off');
             typeIn.setAttribute('autocorrect', 'off');
             typeIn.setAttribute('enterkeyhint', 'done');
-            typeIn.placeholder = 'Type here';
             typeIn.addEventListener('input', onTypeIn);
             typeIn.addEventListener('compositionend', onCompositionEnd);
             desktop.append(typeIn);
@@ -496,6 +545,14 @@ const TrilithHost = (() => {
             window.addEventListener('keydown', onKey);
             window.addEventListener('keyup', onKey);
             window.addEventListener('blur', onBlur);
+            window.addEventListener('focus', showFocus);
+            document.addEventListener('focusin', showFocus);
+            document.addEventListener('focusout', showFocus);
+            // The desktop area takes the keys, from a press or as a Tab stop
+            // before the page's buttons; it has them from the start.
+            desktop.tabIndex = 0;
+            desktop.focus({preventScroll: true});
+            showFocus();
             for (const type of ['touchend', 'click']) {
                 window.addEventListener(type, activated, true);
             }
@@ -513,6 +570,9 @@ const TrilithHost = (() => {
             window.removeEventListener('keydown', onKey);
             window.removeEventListener('keyup', onKey);
             window.removeEventListener('blur', onBlur);
+            window.removeEventListener('focus', showFocus);
+            document.removeEventListener('focusin', showFocus);
+            document.removeEventListener('focusout', showFocus);
             desktop.removeEventListener('pointerdown', onDesktopPress);
             for (const w of windows.values()) {
                 w.element.remove();

@@ -4,9 +4,25 @@
 
 const profileName = document.body.dataset.profile;
 const statusLine = document.getElementById('status');
+// The program's files are fetched, and a browser fetches nothing from a
+// folder: opened as a file, the page only says how to serve it.
+const served = location.protocol !== 'file:';
+const mustBeServed = `${document.title} must be served to run: in its folder, run ` +
+                     '"python3 -m http.server" and open http://localhost:8000/ in the browser.';
 
 function say(text) {
     statusLine.textContent = text;
+}
+
+// The profile's folder, once the program's script has made it; else null,
+// after a word on why there is none.
+function profileFolder() {
+    if (!served) {
+        say(mustBeServed);
+    } else if (!Module.profileFolder) {
+        say(`${document.title} is still loading.`);
+    }
+    return served && Module.profileFolder ? Module.profileFolder : null;
 }
 
 var Module = {
@@ -34,8 +50,11 @@ function offer(name, bytes) {
 // The profile at once when it is the only file the game keeps; else a link
 // for each (those set aside, the one an upload replaced) in the status line.
 document.getElementById('download').addEventListener('click', () => {
-    const folder = Module.profileFolder;
-    const names = folder ? folder.kept(profileName) : [];
+    const folder = profileFolder();
+    if (!folder) {
+        return;
+    }
+    const names = folder.kept(profileName);
     if (names.length === 0) {
         say(`There is no ${profileName} yet.`);
         return;
@@ -56,13 +75,19 @@ document.getElementById('download').addEventListener('click', () => {
 // first, and replaces the stored file only when it is a profile and the
 // player agrees; the one it replaces stays, as "<name>.old", until the next
 // upload. Then the page starts again with it.
-document.querySelector('#upload input').addEventListener('change', async (e) => {
+const uploadFile = document.getElementById('upload-file');
+document.getElementById('upload').addEventListener('click', () => {
+    if (profileFolder()) {
+        uploadFile.click();
+    }
+});
+uploadFile.addEventListener('change', async (e) => {
     const file = e.target.files[0];
     e.target.value = '';
-    if (!file) {
+    const folder = profileFolder();
+    if (!file || !folder) {
         return;
     }
-    const folder = Module.profileFolder;
     const bytes = new Uint8Array(await file.arrayBuffer());
     const refusal = folder.refusal(bytes);
     if (refusal) {
@@ -82,11 +107,8 @@ document.querySelector('#upload input').addEventListener('change', async (e) => 
     }
 });
 
-// The program's files are fetched, and a browser fetches nothing from a
-// folder: opened as a file, the page says how to serve it instead.
-if (location.protocol === 'file:') {
-    say(`${document.title} must be served to run: in its folder, run ` +
-        '"python3 -m http.server" and open http://localhost:8000/ in the browser.');
+if (!served) {
+    say(mustBeServed);
 } else {
     const program = document.createElement('script');
     program.src = document.body.dataset.script;
