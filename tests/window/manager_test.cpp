@@ -137,14 +137,20 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
         std::filesystem::remove_all(folder);
     }
 
-    // The named window once it is on the screen and has stopped moving.
+    // The named window once it is on the screen and has stopped moving: in
+    // the same place for four looks in a row, as a program that corrects its
+    // place may pause longer than one look between its moves on a busy machine.
     ManagedWindow Settled(const std::string& name, int timeoutMs = StartMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         ManagedWindow last;
+        int same = 0;
         do {
             const ManagedWindow w = x.FindManaged(name);
-            if (w.viewable && w.width > 1 && w.id == last.id && w.x == last.x && w.y == last.y &&
-                w.frameX == last.frameX && w.frameY == last.frameY) {
+            const bool still = w.viewable && w.width > 1 && w.id == last.id && w.x == last.x &&
+                               w.y == last.y && w.width == last.width && w.height == last.height &&
+                               w.frameX == last.frameX && w.frameY == last.frameY;
+            same = still ? same + 1 : 0;
+            if (same == 3) {
                 return w;
             }
             last = w;
