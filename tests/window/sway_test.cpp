@@ -61,11 +61,17 @@ class SwayGame : public ::testing::Test {
     void StartGame(int scale, bool floating, const std::vector<std::string>& env = {},
                    int height = 1024) {
         ASSERT_TRUE(sway.Start(1280, height, scale, floating));
+        ASSERT_NO_FATAL_FAILURE(StartTheGame(GameEnv(sway, env), floating));
+    }
+
+    // The game in an empty folder of its user's, on the compositor that env
+    // names, until its frame shows.
+    void StartTheGame(const std::vector<std::string>& env, bool floating) {
         const std::string game = CopyForUser(sway, TRILITH_PATH);
         ASSERT_FALSE(game.empty());
-        const std::string cwd = sway.UserFolder("game");
+        cwd = sway.UserFolder("game");
         ASSERT_FALSE(cwd.empty());
-        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, GameEnv(sway, env)));
+        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, env));
         window = WaitForFrame(floating);
         ASSERT_TRUE(window.found) << this->game.Stderr();
     }
@@ -81,13 +87,7 @@ class SwayGame : public ::testing::Test {
                                          sway.ClientEnv()));
         }
         ASSERT_TRUE(sway.StartWeston(1000, 800, inSway));
-        const std::string game = CopyForUser(sway, TRILITH_PATH);
-        ASSERT_FALSE(game.empty());
-        cwd = sway.UserFolder("game");
-        ASSERT_FALSE(cwd.empty());
-        ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.InnerEnv(InnerSanitizerEnv())));
-        window = WaitForFrame(true);
-        ASSERT_TRUE(window.found) << this->game.Stderr();
+        ASSERT_NO_FATAL_FAILURE(StartTheGame(sway.InnerEnv(InnerSanitizerEnv()), true));
     }
 
     // The window once sway shows it with the well drawn in it, and in the
@@ -383,13 +383,7 @@ TEST_F(SwayGame, OnMutterKeysPlayLettersReachTheNameFieldAndMutterGoneEndsTheGam
     XSession x;
     ASSERT_TRUE(x.Start(1280, 1024));
     ASSERT_TRUE(sway.StartMutter(x));
-    const std::string game = CopyForUser(sway, TRILITH_PATH);
-    ASSERT_FALSE(game.empty());
-    cwd = sway.UserFolder("game");
-    ASSERT_FALSE(cwd.empty());
-    ASSERT_TRUE(sway.StartAsUser(this->game, {game}, cwd, sway.InnerEnv(InnerSanitizerEnv())));
-    window = WaitForFrame(true);
-    ASSERT_TRUE(window.found) << this->game.Stderr();
+    ASSERT_NO_FATAL_FAILURE(StartTheGame(sway.InnerEnv(InnerSanitizerEnv()), true));
     // A bar of one dark colour above the frame, apart from the title and
     // the buttons.
     const uint32_t bar = shot.At(window.x + 2, window.y - 4);
