@@ -120,7 +120,15 @@ class UnderManager : public ::testing::TestWithParam<Manager> {
                 usleep(20000);
             }
         } else {
-            work = x.WorkArea(); // IceWM's taskbar
+            // IceWM's taskbar: the game starts once the manager has taken
+            // it in, as on a desktop, where the panel is up long before.
+            work = x.WorkArea();
+            for (int i = 0;
+                 i < 100 && GetParam().name == std::string("icewm") && work.height == screenHeight;
+                 ++i) {
+                usleep(20000);
+                work = x.WorkArea();
+            }
         }
         ASSERT_TRUE(mapWatch.Start(x.Display()));
         std::vector<std::string> gameEnv = ProbeEnv();
